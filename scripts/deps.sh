@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages Gulch builds and runs with are installed.
+# As root it installs what is missing with apt-get; otherwise it prints the
+# one sudo line that would, and fails.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build pkg-config g++
+  libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libglm-dev
+  nlohmann-json3-dev libfmt-dev libstb-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libegl1-mesa-dev libgles-dev libgl1-mesa-dri
+)
+if [[ "${GULCH_WITH_XVFB:-0}" == 1 ]]; then
+  PACKAGES+=(xvfb xauth)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  echo "gulch: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+else
+  echo "gulch: missing packages; run:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,39 @@
+#include "platform/core/math.h"
+
+#include <gtest/gtest.h>
+
+using namespace gulch;
+
+TEST(Math, HeadingConvention) {
+    // Heading 90 deg turns forward (+z) onto +x.
+    Vec3 f = Forward(QuatFromEuler({0, 90, 0}));
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    EXPECT_NEAR(f.z, 0, 1e-5);
+    // Pitch 40 deg looks down.
+    Vec3 p = Forward(QuatFromEuler({40, 0, 0}));
+    EXPECT_LT(p.y, -0.6f);
+}
+
+TEST(Math, EulerRoundTrip) {
+    for (Vec3 e : {Vec3(40, 0, 0), Vec3(10, 200, 30), Vec3(0, 350, 0), Vec3(300, 45, 5)}) {
+        Vec3 back = EulerFromQuat(QuatFromEuler(e));
+        Quat a = QuatFromEuler(e), b = QuatFromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-5) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Math, SmoothDampNeverOvershoots) {
+    float v = 0, c = 0;
+    for (int i = 0; i < 200; ++i) {
+        c = SmoothDamp(c, 1.f, v, 0.1f, 0.02f);
+        ASSERT_LE(c, 1.f);
+    }
+    EXPECT_FLOAT_EQ(c, 1.f);
+}
+
+TEST(Math, LookRotationFacesForward) {
+    Quat q = QuatLookRotation({1, 0, 0});
+    Vec3 f = Forward(q);
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    EXPECT_NEAR(Up(q).y, 1, 1e-5);
+}
