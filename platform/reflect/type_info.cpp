@@ -1,0 +1,133 @@
+#include "platform/reflect/type_info.h"
+
+#include "platform/reflect/context.h"
+#include "platform/reflect/declare.h"
+
+#include <map>
+
+namespace gulch::reflect {
+namespace {
+std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
+    static std::map<std::string, const TypeInfo*, std::less<>> r;
+    return r;
+}
+RoutineStarter g_starter = nullptr;
+}  // namespace
+
+const TypeInfo& AnyObjectType() {
+    static TypeInfo t("Object", nullptr, TypeKind::Record);
+    return t;
+}
+
+void SetRoutineStarter(RoutineStarter s) { g_starter = s; }
+RoutineStarter GetRoutineStarter() { return g_starter; }
+
+TypeInfo::TypeInfo(std::string name, const TypeInfo* base, TypeKind kind)
+    : name_(std::move(name)), base_(base), kind_(kind) {}
+
+void TypeInfo::Register() { Registry()[name_] = this; }
+
+const TypeInfo* TypeInfo::Find(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.find(name);
+    return it == r.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeInfo::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [_, t] : Registry()) out.push_back(t);
+    return out;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+        if (t == &other) return true;
+    return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::Fields() const {
+    std::vector<const FieldInfo*> out;
+    if (base_) out = base_->Fields();
+    for (auto& f : fields_) out.push_back(&f);
+    return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+        for (auto& f : t->fields_)
+            if (f.name == name) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+        for (auto& o : t->ops_)
+            if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::vector<const OpInfo*> TypeInfo::Ops() const {
+    std::vector<const OpInfo*> out;
+    if (base_) out = base_->Ops();
+    for (auto& o : ops_) out.push_back(&o);
+    return out;
+}
+
+int TypeInfo::ExecutionOrder() const {
+    for (const TypeInfo* t = this; t; t = t->base_)
+        if (t->hasOrder_) return t->order_;
+    return 0;
+}
+
+Json RecordToJson(const TypeInfo& type, const void* owner, WriteContext& ctx) {
+    Json o = Json::object();
+    for (const FieldInfo* f : type.Fields())
+        o[f->name] = f->type->toJson(f->address(const_cast<void*>(owner)), ctx);
+    return o;
+}
+
+bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict) {
+    if (!json.is_object()) return ctx.Fail("expected an object of " + type.Name() + ", found " + json.type_name());
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const FieldInfo* f = type.FindField(it.key());
+        ReadContext::Scope s(ctx, "." + it.key());
+        if (!f) {
+            if (strict) return ctx.Fail("unknown field \"" + it.key() + "\" of " + type.Name());
+            continue;
+        }
+        if (!f->type->fromJson(it.value(), f->address(owner), ctx)) return false;
+    }
+    return true;
+}
+
+void CopyRecord(const TypeInfo& type, const void* src, void* dst, CopyContext& ctx) {
+    for (const FieldInfo* f : type.Fields())
+        f->type->copy(f->address(const_cast<void*>(src)), f->address(dst), ctx);
+}
+
+// ---- contexts ----
+
+bool ReadContext::ReadRef(const Json& json, const TypeInfo& type, ObjectId* target) {
+    *target = {};
+    if (json.is_null()) return true;
+    return Fail("a reference to " + type.Name() + " cannot be resolved here");
+}
+
+void ReadContext::Defer(std::function<bool(std::string& error)> check) {
+    std::string e;
+    if (!check(e)) Fail(e);
+}
+
+bool ReadContext::Fail(const std::string& message) {
+    if (error.empty()) error = (path.empty() ? std::string("(top)") : path) + ": " + message;
+    return false;
+}
+
+ReadContext::Scope::Scope(ReadContext& c, const std::string& segment) : ctx(c), length(c.path.size()) {
+    c.path += segment;
+}
+ReadContext::Scope::~Scope() { ctx.path.resize(length); }
+
+Json WriteContext::WriteRef(const Object*) { return nullptr; }
+
+}  // namespace gulch::reflect

@@ -1,0 +1,277 @@
+#include "platform/routine/routine.h"
+
+#include "platform/core/log.h"
+
+namespace gulch {
+namespace {
+Scheduler* g_current = nullptr;
+}
+
+void Routine::promise_type::unhandled_exception() {
+    log::Error("A frame routine threw an exception; it has been ended.");
+}
+
+bool RoutineChildAwaiter::await_suspend(Routine::Handle parent) {
+    Scheduler* s = parent.promise().scheduler;
+    if (!s) return false;
+    return s->StartChild(parent, std::move(child));
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    if (auto* s = h.promise().scheduler) s->SetWait(h.promise().slot, Scheduler::Wait::Seconds, seconds);
+}
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    if (auto* s = h.promise().scheduler) s->SetWait(h.promise().slot, Scheduler::Wait::RealSeconds, seconds);
+}
+void NextFrame::await_suspend(Routine::Handle h) const {
+    if (auto* s = h.promise().scheduler) s->SetWait(h.promise().slot, Scheduler::Wait::NextFrame, 0);
+}
+void WaitForFixedUpdate::await_suspend(Routine::Handle h) const {
+    if (auto* s = h.promise().scheduler) s->SetWait(h.promise().slot, Scheduler::Wait::Fixed, 0);
+}
+
+namespace detail {
+void WaitCondition(Routine::Handle h, bool (*test)(void*), void* ctx) {
+    if (auto* s = h.promise().scheduler) s->SetCondition(h.promise().slot, test, ctx);
+}
+void WaitRoutine(Routine::Handle h, RoutineHandle other) {
+    if (auto* s = h.promise().scheduler) s->SetWaitOn(h.promise().slot, other);
+}
+}  // namespace detail
+
+bool AwaitHandle::await_ready() const noexcept {
+    Scheduler* s = Scheduler::Current();
+    return !s || !s->IsRunning(handle);
+}
+
+Scheduler::Scheduler() {
+    entries_.resize(1);  // slot 0 is the null handle
+    Reserve(1024);
+}
+Scheduler::~Scheduler() {
+    Clear();
+    if (g_current == this) g_current = nullptr;
+}
+Scheduler* Scheduler::Current() { return g_current; }
+void Scheduler::SetCurrent(Scheduler* s) { g_current = s; }
+
+void Scheduler::Reserve(std::size_t n) {
+    entries_.reserve(n + 1);
+    active_.reserve(n);
+    free_.reserve(n);
+}
+
+std::uint32_t Scheduler::Allocate() {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[slot];
+    std::uint32_t gen = e.generation;
+    e = Entry{};
+    e.generation = gen;
+    e.live = true;
+    ++live_;
+    active_.push_back(slot);
+    return slot;
+}
+
+RoutineHandle Scheduler::Start(Routine r, ObjectId owner) {
+    if (!r) return {};
+    std::uint32_t slot = Allocate();
+    Routine::Handle h = r.Release();
+    h.promise().scheduler = this;
+    h.promise().slot = slot;
+    entries_[slot].handle = h;
+    entries_[slot].owner = owner;
+    RoutineHandle handle{slot, entries_[slot].generation};
+    Resume(slot);
+    return IsRunning(handle) ? handle : RoutineHandle{};
+}
+
+bool Scheduler::StartChild(Routine::Handle parent, Routine child) {
+    std::uint32_t parentSlot = parent.promise().slot;
+    std::uint32_t slot = Allocate();
+    Routine::Handle h = child.Release();
+    h.promise().scheduler = this;
+    h.promise().slot = slot;
+    Entry& e = entries_[slot];
+    e.handle = h;
+    e.owner = entries_[parentSlot].owner;
+    e.parent = parentSlot;
+    std::uint32_t gen = e.generation;
+    entries_[parentSlot].wait = Wait::Child;
+    entries_[parentSlot].waitingOn = slot;
+    entries_[parentSlot].waitingOnGen = gen;
+    Resume(slot);
+    // A child that ended without waiting lets the parent go on at once.
+    bool stillRunning = entries_[slot].live && entries_[slot].generation == gen;
+    if (!stillRunning) {
+        entries_[parentSlot].wait = Wait::None;
+        entries_[parentSlot].waitingOn = 0;
+    }
+    return stillRunning;
+}
+
+void Scheduler::Resume(std::uint32_t slot) {
+    Routine::Handle h = entries_[slot].handle;
+    entries_[slot].resuming = true;
+    entries_[slot].wait = Wait::None;
+    h.resume();
+    // entries_ may have grown during resume(): index again.
+    Entry& e = entries_[slot];
+    e.resuming = false;
+    if (h.done() || e.killRequested) {
+        Finish(slot);
+        return;
+    }
+    e.suspendFrame = frame_;
+    e.suspendPass = pass_;
+}
+
+void Scheduler::Finish(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    std::uint32_t parent = e.parent;
+    std::uint32_t myGen = e.generation;
+    Kill(slot);
+    if (parent) {
+        Entry& p = entries_[parent];
+        if (p.live && p.wait == Wait::Child && p.waitingOn == slot && p.waitingOnGen == myGen) {
+            p.waitingOn = 0;
+            if (!p.resuming) Resume(parent);
+        }
+    }
+}
+
+void Scheduler::Kill(std::uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (!e.live) return;
+    if (e.resuming) {  // stopped from inside itself: end it once it yields
+        e.killRequested = true;
+        return;
+    }
+    std::uint32_t child = e.wait == Wait::Child ? e.waitingOn : 0;
+    std::uint32_t childGen = e.waitingOnGen;
+    Routine::Handle h = e.handle;
+    e.live = false;
+    e.handle = {};
+    ++e.generation;
+    --live_;
+    free_.push_back(slot);
+    dirtyActive_ = true;
+    if (h) h.destroy();
+    if (child && entries_[child].live && entries_[child].generation == childGen) {
+        entries_[child].parent = 0;
+        Kill(child);
+    }
+}
+
+void Scheduler::Stop(RoutineHandle h) {
+    if (!IsRunning(h)) return;
+    Entry& e = entries_[h.index];
+    std::uint32_t parent = e.parent;
+    e.parent = 0;
+    Kill(h.index);
+    // A parent whose child was stopped on its own goes on next frame.
+    if (parent && entries_[parent].live && entries_[parent].wait == Wait::Child &&
+        entries_[parent].waitingOn == h.index) {
+        entries_[parent].wait = Wait::NextFrame;
+        entries_[parent].waitingOn = 0;
+    }
+}
+
+bool Scheduler::IsRunning(RoutineHandle h) const {
+    return h.index && h.index < entries_.size() && entries_[h.index].live &&
+           entries_[h.index].generation == h.generation;
+}
+
+void Scheduler::SetWait(std::uint32_t slot, Wait kind, double param) {
+    Entry& e = entries_[slot];
+    e.wait = kind;
+    if (kind == Wait::Seconds) e.wake = time_ + param;
+    if (kind == Wait::RealSeconds) e.wake = unscaledTime_ + param;
+}
+
+void Scheduler::SetCondition(std::uint32_t slot, bool (*test)(void*), void* ctx) {
+    Entry& e = entries_[slot];
+    e.wait = Wait::Condition;
+    e.test = test;
+    e.ctx = ctx;
+}
+
+void Scheduler::SetWaitOn(std::uint32_t slot, RoutineHandle other) {
+    Entry& e = entries_[slot];
+    if (!IsRunning(other)) {
+        e.wait = Wait::NextFrame;
+        return;
+    }
+    e.wait = Wait::Child;
+    e.waitingOn = other.index;
+    e.waitingOnGen = other.generation;
+    // The awaited routine keeps its own parent link if it is someone's child.
+    if (!entries_[other.index].parent) entries_[other.index].parent = slot;
+}
+
+void Scheduler::BeginFrame(std::uint64_t frame, double scaledTime, double unscaledTime) {
+    frame_ = frame;
+    time_ = scaledTime;
+    unscaledTime_ = unscaledTime;
+    ++pass_;
+}
+
+void Scheduler::ResumeFrame() {
+    ++pass_;
+    constexpr double kEpsilon = 1e-7;
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t slot = active_[i];
+        const Entry& e = entries_[slot];
+        if (!e.live || e.resuming || e.suspendFrame >= frame_) continue;
+        bool go = false;
+        switch (e.wait) {
+            case Wait::NextFrame: go = true; break;
+            case Wait::Seconds: go = time_ + kEpsilon >= e.wake; break;
+            case Wait::RealSeconds: go = unscaledTime_ + kEpsilon >= e.wake; break;
+            case Wait::Condition: go = e.test(e.ctx); break;
+            default: break;
+        }
+        if (go && entries_[slot].live) Resume(slot);
+    }
+    if (dirtyActive_) {
+        std::size_t w = 0;
+        for (std::uint32_t s : active_)
+            if (entries_[s].live) active_[w++] = s;
+        active_.resize(w);
+        dirtyActive_ = false;
+    }
+}
+
+void Scheduler::ResumeFixed() {
+    ++pass_;
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t slot = active_[i];
+        const Entry& e = entries_[slot];
+        if (e.live && !e.resuming && e.wait == Wait::Fixed && e.suspendPass != pass_) Resume(slot);
+    }
+}
+
+void Scheduler::Clear() {
+    for (std::uint32_t s : active_) {
+        Entry& e = entries_[s];
+        if (!e.live) continue;
+        e.live = false;
+        if (e.handle) e.handle.destroy();
+        e.handle = {};
+        ++e.generation;
+        free_.push_back(s);
+    }
+    active_.clear();
+    live_ = 0;
+}
+
+}  // namespace gulch

@@ -1,0 +1,717 @@
+#include "platform/scene/engine.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+namespace gulch {
+namespace {
+Engine* g_current = nullptr;
+
+void StartOwnedRoutine(Object* owner, Routine r) {
+    if (auto* b = dynamic_cast<Behaviour*>(owner)) b->StartRoutine(std::move(r));
+}
+}  // namespace
+
+// Sort key of the lifecycle calls: execution order, then creation order.
+struct BehaviourOrder {
+    static bool Less(const Behaviour* a, const Behaviour* b);
+};
+
+Engine::Engine() {
+    assert(!g_current && "one engine at a time");
+    g_current = this;
+    Scheduler::SetCurrent(&scheduler_);
+    reflect::SetRoutineStarter(&StartOwnedRoutine);
+    behaviours_.reserve(4096);
+    newBehaviours_.reserve(256);
+    startQueue_.reserve(256);
+}
+
+Engine::~Engine() {
+    scheduler_.Clear();
+    for (SceneSlot slot : {SceneSlot::Active, SceneSlot::Persistent, SceneSlot::Template}) {
+        auto roots = RootsOf(slot);
+        for (SceneObject* o : roots) DestroyNow(*o);
+    }
+    scheduler_.Clear();
+    systems_.clear();
+    assets_.Clear();
+    if (Scheduler::Current() == &scheduler_) Scheduler::SetCurrent(nullptr);
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(g_current);
+    return *g_current;
+}
+Engine* Engine::Current() { return g_current; }
+
+std::vector<SceneObject*>& Engine::RootsOf(SceneSlot slot) { return roots_[static_cast<int>(slot)]; }
+const std::vector<SceneObject*>& Engine::RootsOf(SceneSlot slot) const { return roots_[static_cast<int>(slot)]; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Engine::NewObject(std::string name, Transform* parent, SceneSlot slot) {
+    auto* o = new SceneObject();
+    o->name_ = std::move(name);
+    o->sequence_ = ++sequence_;
+    o->slot_ = parent ? parent->GetSceneObject().slot_ : slot;
+    auto* t = new Transform();
+    t->owner_ = o;
+    o->transform_ = t;
+    o->components_.emplace_back(t);
+    if (parent) {
+        t->parent_ = parent;
+        parent->children_.push_back(t);
+        o->activeInHierarchy_ = o->activeSelf_ && parent->GetSceneObject().activeInHierarchy_;
+    } else {
+        RootsOf(o->slot_).push_back(o);
+        o->activeInHierarchy_ = o->activeSelf_ && o->slot_ != SceneSlot::Template;
+    }
+    return o;
+}
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, SceneSlot::Active);
+}
+
+SceneObject* Engine::CreateTemplate(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, SceneSlot::Template);
+}
+
+SceneObject* Engine::FindTemplate(std::string_view name) const {
+    auto slash = name.find('/');
+    std::string_view head = name.substr(0, slash);
+    for (SceneObject* o : RootsOf(SceneSlot::Template)) {
+        if (o->destroying_ || o->name_ != head) continue;
+        if (slash == std::string_view::npos) return o;
+        Transform* t = o->GetTransform().Find(name.substr(slash + 1));
+        return t ? &t->GetSceneObject() : nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+struct Remapper : reflect::CopyContext {
+    std::unordered_map<std::uint64_t, ObjectId> map;
+    static std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+    void Add(const Object& from, const Object& to) { map[Key(from.Id())] = to.Id(); }
+    ObjectId Remap(ObjectId original) override {
+        auto it = map.find(Key(original));
+        return it == map.end() ? original : it->second;
+    }
+};
+}  // namespace
+
+SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent, bool keepWorldPose) {
+    BeginBatch();
+    Remapper remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<SceneObject*(const SceneObject&, Transform*)> clone = [&](const SceneObject& src, Transform* p) {
+        SceneObject* dst = new SceneObject();
+        dst->name_ = src.name_;
+        dst->tag_ = src.tag_;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->sequence_ = ++sequence_;
+        dst->slot_ = p ? p->GetSceneObject().slot_ : SceneSlot::Active;
+        auto* t = new Transform();
+        t->owner_ = dst;
+        dst->transform_ = t;
+        dst->components_.emplace_back(t);
+        t->localPosition_ = src.transform_->localPosition_;
+        t->localRotation_ = src.transform_->localRotation_;
+        t->localScale_ = src.transform_->localScale_;
+        if (p) {
+            t->parent_ = p;
+            p->children_.push_back(t);
+            dst->activeInHierarchy_ = dst->activeSelf_ && p->GetSceneObject().activeInHierarchy_;
+        } else {
+            RootsOf(dst->slot_).push_back(dst);
+            dst->activeInHierarchy_ = dst->activeSelf_ && dst->slot_ != SceneSlot::Template;
+        }
+        remap.Add(src, *dst);
+        remap.Add(*src.transform_, *t);
+        for (std::size_t i = 1; i < src.components_.size(); ++i) {
+            const Component* sc = src.components_[i].get();
+            auto* dc = static_cast<Component*>(sc->Type().CreateObject());
+            if (!dc) {
+                log::Error("Component '{}' of '{}' cannot be copied (no factory)", sc->Type().Name(), src.name_);
+                continue;
+            }
+            if (auto* sb = dynamic_cast<const Behaviour*>(sc)) static_cast<Behaviour*>(dc)->enabled_ = sb->enabled_;
+            remap.Add(*sc, *dc);
+            pairs.emplace_back(sc, dc);
+            dc->owner_ = dst;
+            dst->components_.emplace_back(dc);
+        }
+        for (Transform* c : src.transform_->children_) clone(c->GetSceneObject(), t);
+        return dst;
+    };
+    SceneObject* root = clone(original, parent);
+    if (!original.IsTemplate() || true) root->name_ = original.name_ + "(Clone)";
+    if (parent && keepWorldPose) {
+        root->transform_->SetPosition(original.GetTransform().Position());
+        root->transform_->SetRotation(original.GetTransform().Rotation());
+    }
+    root->transform_->MarkDirty();
+    for (auto& [src, dst] : pairs) reflect::CopyRecord(src->Type(), static_cast<const Object*>(src), static_cast<Object*>(dst), remap);
+    // Creation calls only once every field of the whole copy is in place.
+    for (auto& [src, dst] : pairs) OnComponentAttached(dst);
+    EndBatch();
+    return root;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                                 Transform* parent) {
+    BeginBatch();
+    SceneObject* o = Instantiate(original, parent, false);
+    o->GetTransform().SetPositionAndRotation(position, rotation);
+    EndBatch();
+    return o;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!Object::IsLive(object)) return;
+    if (auto* so = dynamic_cast<SceneObject*>(object)) {
+        if (so->destroying_) return;
+        std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+            o.destroying_ = true;
+            for (Transform* c : o.transform_->children_) mark(c->GetSceneObject());
+        };
+        mark(*so);
+    } else if (dynamic_cast<Transform*>(object)) {
+        log::Error("A transform cannot be destroyed on its own; destroy its object");
+        return;
+    } else if (auto* b = dynamic_cast<Behaviour*>(object)) {
+        if (b->destroyed_) return;
+    } else if (dynamic_cast<Asset*>(object)) {
+        log::Error("Shared asset '{}' cannot be destroyed", object->GetName());
+        return;
+    }
+    destroyQueue_.push_back(object->Id());
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+    if (Object::IsLive(object)) DestroyNow(*object);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+    if (!Object::IsLive(object)) return;
+    SceneObject* root = &object->GetTransform().Root()->GetSceneObject();
+    if (root->slot_ != SceneSlot::Active) return;
+    auto& active = RootsOf(SceneSlot::Active);
+    active.erase(std::find(active.begin(), active.end(), root));
+    RootsOf(SceneSlot::Persistent).push_back(root);
+    std::function<void(SceneObject&)> set = [&](SceneObject& o) {
+        o.slot_ = SceneSlot::Persistent;
+        for (Transform* c : o.transform_->children_) set(c->GetSceneObject());
+    };
+    set(*root);
+}
+
+void Engine::ProcessDestroyQueue() {
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (ObjectId id : batch) {
+            Object* o = Object::Lookup(id);
+            if (!o) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyNow(*so);
+            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+        }
+    }
+}
+
+void Engine::Unregister(Behaviour& b) {
+    b.destroyed_ = true;
+    auto it = std::lower_bound(behaviours_.begin(), behaviours_.end(), &b, [](const Behaviour* x, const Behaviour* y) {
+        if (!x) return false;
+        return BehaviourOrder::Less(x, y);
+    });
+    // Nulls in the list break the binary search's order: fall back to a scan.
+    if (it != behaviours_.end() && *it == &b) *it = nullptr;
+    else std::replace(behaviours_.begin(), behaviours_.end(), &b, static_cast<Behaviour*>(nullptr));
+    std::replace(newBehaviours_.begin(), newBehaviours_.end(), &b, static_cast<Behaviour*>(nullptr));
+    std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+    std::replace(batchAwake_.begin(), batchAwake_.end(), &b, static_cast<Behaviour*>(nullptr));
+    behavioursDirty_ = true;
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    SceneObject& o = c.GetSceneObject();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        RunDisable(*b);
+        b->StopAllRoutines();
+        if (b->awoken_) b->OnDestroy();
+        Unregister(*b);
+    }
+    auto& list = o.components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &c) {
+            list.erase(it);
+            break;
+        }
+}
+
+void Engine::DestroyNow(SceneObject& root) {
+    // Collect the subtree first: callbacks may re-parent or create objects.
+    std::vector<SceneObject*> subtree;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        subtree.push_back(&o);
+        o.destroying_ = true;
+        for (Transform* c : o.transform_->children_) collect(c->GetSceneObject());
+    };
+    collect(root);
+    std::vector<ObjectId> ids;
+    for (SceneObject* o : subtree) ids.push_back(o->Id());
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                RunDisable(*b);
+                b->StopAllRoutines();
+            }
+        o->activeInHierarchy_ = false;
+    }
+    for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                if (b->awoken_ && !b->destroyed_) b->OnDestroy();
+                Unregister(*b);
+            }
+    for (SceneObject* o : subtree)
+        for (auto& s : systems_) s->OnDestroyObject(*o);
+    // Detach the root from its parent or its scene's roots.
+    if (Object::IsLive(&root)) {
+        if (Transform* p = root.transform_->parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
+        } else {
+            for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+        }
+    }
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        if (Object* o = Object::Lookup(*it)) delete static_cast<SceneObject*>(o);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+bool BehaviourOrder::Less(const Behaviour* a, const Behaviour* b) {
+    if (a->order_ != b->order_) return a->order_ < b->order_;
+    return a->sequence_ < b->sequence_;
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    b->order_ = b->Type().ExecutionOrder();
+    b->sequence_ = ++sequence_;
+    newBehaviours_.push_back(b);
+    SceneObject& o = b->GetSceneObject();
+    if (o.IsTemplate() || !o.activeInHierarchy_) return;  // creation waits for activation
+    if (batchDepth_ > 0) batchAwake_.push_back(b);
+    else RunAwake(*b);
+}
+
+void Engine::BeginBatch() { ++batchDepth_; }
+
+void Engine::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    while (!batchAwake_.empty()) {
+        auto batch = std::move(batchAwake_);
+        batchAwake_.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) {
+            if (!a || !b) return a != nullptr && b == nullptr;
+            return BehaviourOrder::Less(a, b);
+        });
+        // Keep the batch reachable so destruction during a creation call nulls its entry.
+        ++batchDepth_;
+        batchAwake_ = batch;
+        for (std::size_t i = 0; i < batchAwake_.size(); ++i) {
+            Behaviour* b = batchAwake_[i];
+            if (b && !b->awoken_ && b->GetSceneObject().activeInHierarchy_ && !b->destroyed_) {
+                batchAwake_[i] = nullptr;
+                RunAwake(*b);
+            }
+        }
+        batchAwake_.erase(std::remove(batchAwake_.begin(), batchAwake_.end(), nullptr), batchAwake_.end());
+        // Anything left was added during the pass: run it in the next round.
+        --batchDepth_;
+        if (batchAwake_ == batch) batchAwake_.clear();
+    }
+}
+
+void Engine::RunAwake(Behaviour& b) {
+    if (b.awoken_ || b.destroyed_) return;
+    b.awoken_ = true;
+    b.Awake();
+    if (!b.destroyed_ && b.enabled_ && b.GetSceneObject().activeInHierarchy_) RunEnable(b);
+}
+
+void Engine::RunEnable(Behaviour& b) {
+    if (b.enabledCalled_ || b.destroyed_) return;
+    b.enabledCalled_ = true;
+    b.OnEnable();
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        startQueue_.push_back(&b);
+    }
+}
+
+void Engine::RunDisable(Behaviour& b) {
+    if (!b.enabledCalled_) return;
+    b.enabledCalled_ = false;
+    b.OnDisable();
+}
+
+void Engine::OnBehaviourEnabledChanged(Behaviour& b) {
+    SceneObject& o = b.GetSceneObject();
+    if (o.IsTemplate() || !o.activeInHierarchy_ || b.destroyed_) return;
+    if (b.enabled_) {
+        if (!b.awoken_) RunAwake(b);
+        else RunEnable(b);
+    } else {
+        RunDisable(b);
+    }
+}
+
+void Engine::SetActiveInternal(SceneObject& o, bool active) {
+    o.activeSelf_ = active;
+    Transform* p = o.transform_->parent_;
+    bool parentActive = p ? p->GetSceneObject().activeInHierarchy_ : o.slot_ != SceneSlot::Template;
+    ActivateTree(o, parentActive);
+}
+
+void Engine::ActivateTree(SceneObject& o, bool parentActive) {
+    bool now = parentActive && o.activeSelf_ && o.slot_ != SceneSlot::Template && !o.destroying_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        if (!b || b->destroyed_) continue;
+        if (now) {
+            if (!b->awoken_) RunAwake(*b);
+            else if (b->enabled_) RunEnable(*b);
+        } else {
+            RunDisable(*b);
+            b->StopAllRoutines();
+        }
+        if (o.activeInHierarchy_ != now) return;  // a callback flipped it back
+    }
+    auto children = o.transform_->children_;
+    for (Transform* c : children) ActivateTree(c->GetSceneObject(), now);
+}
+
+void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
+    Transform* p = o.transform_->parent_;
+    if (!oldParent) {
+        for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+    }
+    if (!p) {
+        RootsOf(o.slot_).push_back(&o);
+    } else {
+        SceneSlot slot = p->GetSceneObject().slot_;
+        std::function<void(SceneObject&)> set = [&](SceneObject& x) {
+            x.slot_ = slot;
+            for (Transform* c : x.transform_->children_) set(c->GetSceneObject());
+        };
+        set(o);
+    }
+    bool parentActive = p ? p->GetSceneObject().activeInHierarchy_ : o.slot_ != SceneSlot::Template;
+    ActivateTree(o, parentActive);
+}
+
+void Engine::MergeNewBehaviours() {
+    if (behavioursDirty_) {
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        behavioursDirty_ = false;
+    }
+    if (newBehaviours_.empty()) return;
+    std::size_t mid = behaviours_.size();
+    for (Behaviour* b : newBehaviours_)
+        if (b) behaviours_.push_back(b);
+    newBehaviours_.clear();
+    auto less = [](const Behaviour* a, const Behaviour* b) { return BehaviourOrder::Less(a, b); };
+    std::sort(behaviours_.begin() + static_cast<long>(mid), behaviours_.end(), less);
+    std::inplace_merge(behaviours_.begin(), behaviours_.begin() + static_cast<long>(mid), behaviours_.end(), less);
+}
+
+void Engine::ProcessStarts() {
+    if (startQueue_.empty()) return;
+    std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Behaviour* a, const Behaviour* b) {
+        if (!a || !b) return a != nullptr && b == nullptr;
+        return BehaviourOrder::Less(a, b);
+    });
+    std::size_t n = startQueue_.size();
+    for (std::size_t i = 0; i < n && i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (!b) continue;
+        startQueue_[i] = nullptr;
+        b->startQueued_ = false;
+        if (b->started_ || !b->enabledCalled_ || b->GetSceneObject().destroying_) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr), startQueue_.end());
+}
+
+#define GULCH_CALL_EACH(hook)                                                              \
+    do {                                                                                   \
+        MergeNewBehaviours();                                                              \
+        const std::size_t n = behaviours_.size();                                          \
+        for (std::size_t i = 0; i < n; ++i) {                                              \
+            Behaviour* b = behaviours_[i];                                                 \
+            if (!b || !b->enabledCalled_ || !b->started_ || b->GetSceneObject().destroying_) continue; \
+            b->hook();                                                                     \
+        }                                                                                  \
+    } while (0)
+
+void Engine::Step(float dt) {
+    if (dt < 0) dt = 0;
+    stepping_ = true;
+    Scheduler::SetCurrent(&scheduler_);
+    Time& t = time_;
+    t.unscaledDeltaTime = dt;
+    t.deltaTime = dt * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += dt;
+    ++t.frameCount;
+    scheduler_.BeginFrame(t.frameCount, t.time, t.unscaledTime);
+
+    auto bySystems = [&](auto fn) {
+        for (auto& s : systems_) fn(*s);
+    };
+    bySystems([&](EngineSystem& s) { s.BeginFrame(*this); });
+    ProcessStarts();
+
+    t.fixedAccumulator += t.deltaTime;
+    int steps = 0;
+    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        if (steps == t.maxStepsPerFrame) {
+            t.fixedAccumulator = 0;  // drop the backlog rather than spiral
+            break;
+        }
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++steps;
+        t.inFixedStep = true;
+        t.fixedTime += t.fixedDeltaTime;
+        GULCH_CALL_EACH(FixedUpdate);
+        bySystems([&](EngineSystem& s) { s.FixedStep(*this, t.fixedDeltaTime); });
+        bySystems([&](EngineSystem& s) { s.Simulate(*this, t.fixedDeltaTime); });
+        scheduler_.ResumeFixed();
+        t.inFixedStep = false;
+    }
+
+    ProcessStarts();
+    GULCH_CALL_EACH(Update);
+    scheduler_.ResumeFrame();
+    bySystems([&](EngineSystem& s) { s.Update(*this); });
+    RunInvokes();
+
+    GULCH_CALL_EACH(LateUpdate);
+    bySystems([&](EngineSystem& s) { s.LateUpdate(*this); });
+    bySystems([&](EngineSystem& s) { s.Render(*this); });
+
+    ProcessDestroyQueue();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+    bySystems([&](EngineSystem& s) { s.EndFrame(*this); });
+    stepping_ = false;
+}
+
+#undef GULCH_CALL_EACH
+
+// ---------------------------------------------------------------- invokes
+
+void Engine::AddInvoke(Behaviour& b, std::string_view op, float delay, float repeat) {
+    if (!b.Type().FindOp(op)) {
+        log::Warning("Trying to Invoke method: {}.{} couldn't be called.", b.Type().Name(), op);
+        return;
+    }
+    invokes_.push_back({Ref<Behaviour>(&b), std::string(op), time_.time + std::max(0.f, delay), repeat, false});
+}
+
+void Engine::CancelInvoke(Behaviour& b, std::string_view op) {
+    for (auto& i : invokes_)
+        if (i.target.Get() == &b && (op.empty() || i.op == op)) i.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Behaviour& b, std::string_view op) const {
+    for (auto& i : invokes_)
+        if (!i.cancelled && i.target.Get() == &b && (op.empty() || i.op == op)) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    const std::size_t n = invokes_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (invokes_[k].cancelled) continue;
+        Behaviour* b = invokes_[k].target.Get();
+        if (!b) {
+            invokes_[k].cancelled = true;
+            continue;
+        }
+        if (time_.time + 1e-7 < invokes_[k].due || !b->GetSceneObject().ActiveInHierarchy()) continue;
+        const reflect::OpInfo* op = b->Type().FindOp(invokes_[k].op);
+        if (invokes_[k].repeat > 0) invokes_[k].due += invokes_[k].repeat;
+        else invokes_[k].cancelled = true;
+        if (op) op->invoke(static_cast<Object*>(b), reflect::Arg{});
+    }
+    std::erase_if(invokes_, [](const PendingInvoke& i) { return i.cancelled; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(std::string name, SceneBuilder build, SceneValidator validate) {
+    scenes_[std::move(name)] = SceneDef{std::move(build), std::move(validate)};
+}
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.count(name) > 0; }
+
+bool Engine::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        log::Error("Scene '{}' couldn't be loaded because it is not registered", name);
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+void Engine::UnloadActiveScene() {
+    for (auto& s : systems_) s->OnSceneUnload(*this);
+    auto roots = RootsOf(SceneSlot::Active);
+    for (SceneObject* o : roots)
+        if (Object::IsLive(o)) DestroyNow(*o);
+    RootsOf(SceneSlot::Active).clear();
+}
+
+bool Engine::LoadSceneNow(std::string_view name, std::string* errorOut) {
+    auto it = scenes_.find(name);
+    std::string error;
+    if (it == scenes_.end()) {
+        error = "scene '" + std::string(name) + "' is not registered";
+    } else if (it->second.validate && !it->second.validate(error)) {
+        if (error.empty()) error = "scene '" + std::string(name) + "' is invalid";
+    }
+    if (!error.empty()) {
+        log::Error("Scene '{}' was not loaded: {}", name, error);
+        if (errorOut) *errorOut = error;
+        return false;
+    }
+    SceneDef def = it->second;  // the builder may register scenes
+    UnloadActiveScene();
+    activeScene_ = std::string(name);
+    ++sceneLoads_;
+    BeginBatch();
+    bool ok = def.build(*this, error);
+    EndBatch();
+    if (!ok) {
+        log::Error("Scene '{}' failed while building: {}", name, error);
+        if (errorOut) *errorOut = error;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- finding
+
+std::vector<SceneObject*> Engine::RootObjects() const {
+    std::vector<SceneObject*> out;
+    for (SceneSlot s : {SceneSlot::Active, SceneSlot::Persistent})
+        for (SceneObject* o : RootsOf(s))
+            if (!o->destroying_) out.push_back(o);
+    return out;
+}
+
+SceneObject* Engine::FindIn(std::string_view path, bool includeInactive) const {
+    auto ok = [&](const SceneObject* o) { return !o->destroying_ && (includeInactive || o->activeInHierarchy_); };
+    if (path.find('/') != std::string_view::npos) {
+        if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+        auto slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        for (SceneObject* r : RootObjects()) {
+            if (r->name_ != head) continue;
+            Transform* t = slash == std::string_view::npos ? &r->GetTransform() : r->GetTransform().Find(path.substr(slash + 1));
+            if (t && ok(&t->GetSceneObject())) return &t->GetSceneObject();
+        }
+        return nullptr;
+    }
+    SceneObject* found = nullptr;
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.destroying_ || (!includeInactive && !o.activeInHierarchy_)) return true;
+        if (o.name_ == path) {
+            found = &o;
+            return false;
+        }
+        for (Transform* c : o.transform_->children_)
+            if (!walk(c->GetSceneObject())) return false;
+        return true;
+    };
+    for (SceneObject* r : RootObjects())
+        if (!walk(*r)) break;
+    return found;
+}
+
+SceneObject* Engine::Find(std::string_view p) const { return FindIn(p, false); }
+SceneObject* Engine::FindIncludingInactive(std::string_view p) const { return FindIn(p, true); }
+
+void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& f) const {
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+        if (o.destroying_ || (!includeInactive && !o.activeInHierarchy_)) return true;
+        for (std::size_t i = 0; i < o.components_.size(); ++i)
+            if (!f(o.components_[i].get())) return false;
+        for (Transform* c : o.transform_->children_)
+            if (!walk(c->GetSceneObject())) return false;
+        return true;
+    };
+    for (SceneObject* r : RootObjects())
+        if (!walk(*r)) return;
+}
+
+std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    ForEachComponent(false, [&](Component* c) {
+        if (dynamic_cast<Transform*>(c) && c->CompareTag(tag)) out.push_back(&c->GetSceneObject());
+        return true;
+    });
+    return out;
+}
+
+std::size_t Engine::ObjectCount() const {
+    std::size_t n = 0;
+    ForEachComponent(true, [&](Component* c) {
+        n += dynamic_cast<Transform*>(c) != nullptr;
+        return true;
+    });
+    return n;
+}
+
+// ---------------------------------------------------------------- systems, notices
+
+void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
+    systems_.push_back(std::move(s));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    MergeNewBehaviours();
+    auto list = behaviours_;
+    for (Behaviour* b : list)
+        if (b && Object::IsLive(b) && b->enabledCalled_) b->OnApplicationPause(paused);
+}
+
+void Engine::SendApplicationQuit() {
+    quitting_ = true;
+    MergeNewBehaviours();
+    auto list = behaviours_;
+    for (Behaviour* b : list)
+        if (b && Object::IsLive(b) && b->enabledCalled_) b->OnApplicationQuit();
+}
+
+}  // namespace gulch
