@@ -1,0 +1,83 @@
+#pragma once
+// File and folder helpers for the persistence layers. Paths are UTF-8 text; no call throws:
+// failures are logged once with the path and the reason, and the call returns false / empty.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gulch::device {
+
+bool FileExists(const std::string& path);    // a regular file (or a link to one)
+bool FolderExists(const std::string& path);
+
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool CreateFolder(const std::string& path);
+
+// Removes the folder and everything under it; true when it is gone afterwards (also if it never was).
+bool DeleteFolder(const std::string& path);
+
+// Removes one file; true when it is gone afterwards.
+bool DeleteFile(const std::string& path);
+
+// Names (not paths) of the regular files directly in the folder, sorted; the temporary files
+// of unfinished atomic writes are left out. Empty when the folder is missing.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// Names of the folders directly in the folder, sorted.
+std::vector<std::string> ListFolders(const std::string& folder);
+
+// What copying does when the destination already holds a file of the same name.
+enum class OnExisting { Stop, Replace };
+
+struct CopyResult {
+    bool ok = false;            // every file was copied
+    int copied = 0;             // files copied before the copy ended
+    std::string stoppedAt;      // name of the file that ended it, when !ok
+};
+
+// Copies every regular file lying directly in `from` into `to` (created when missing) under
+// the same name, in name order; subfolders are not copied. With OnExisting::Stop an existing
+// destination file ends the copy at that file, as a plain file copy that never overwrites.
+CopyResult CopyFolderFiles(const std::string& from, const std::string& to, OnExisting mode);
+
+// `base` + "/" + `name` when `name` is one plain file or folder name; nothing (and a log line)
+// when it is empty, ".", "..", holds a path separator ('/' or '\\'), a NUL or a control
+// character, or is longer than 255 bytes, since such a name could leave `base`.
+std::optional<std::string> SafeJoin(const std::string& base, std::string_view name);
+
+// Why SafeJoin would refuse `name` ("it is empty", ...), or nullptr when it is a safe name.
+const char* UnsafeNameReason(std::string_view name);
+
+// The name with control characters shown as '?' and cut to 64 bytes, for log lines.
+std::string PrintableName(std::string_view name);
+
+// The folder `levels` steps above `path` ("/a/b/c", 2 -> "/a"); stops at the root.
+std::string ParentFolder(const std::string& path, int levels = 1);
+
+// Reads the whole file into `out`. False when it is missing, unreadable or larger than maxBytes.
+bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes = 64u << 20);
+
+// Replaces the file's content so that a crash at any moment leaves the old or the new content:
+// writes a temporary file in the same folder, flushes and fsyncs it, renames it over `path`
+// and fsyncs the folder. The folder must exist. False (and a log line) on any failure, in
+// which case the old content is untouched.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Removes temporary files that unfinished atomic writes (a crash, a kill) left in the folder.
+void RemoveStaleTempFiles(const std::string& folder);
+
+// Renames a damaged file to "<name>.corrupt-<n>" beside it (first free n from 1) so it is kept
+// for inspection but no longer read. Returns the new path, or nothing when the rename failed.
+std::optional<std::string> MoveAside(const std::string& path);
+
+// Test seam for WriteFileAtomic: the hook is asked once per write, after the temporary file is
+// complete and synced and before the rename. Crash leaves the temporary file behind and skips
+// the rename, as a process killed at that instant would; Fail removes it and reports failure.
+enum class WriteFault { None, Crash, Fail };
+using WriteFaultHook = std::function<WriteFault(const std::string& path)>;
+void SetWriteFaultHookForTests(WriteFaultHook hook);  // empty hook: normal writes
+
+}  // namespace gulch::device

@@ -1,0 +1,54 @@
+#include "platform/scene/camera.h"
+
+#include "platform/scene/engine.h"
+
+namespace gulch {
+
+GULCH_DEFINE(Camera) {
+    t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("nearClip", &Camera::nearClip);
+    t.Field("farClip", &Camera::farClip);
+    t.Field("backgroundColor", &Camera::backgroundColor);
+}
+
+Mat4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    // Our cameras look along +z; GL's view looks along -z, so flip x and z.
+    Mat4 world = glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation()) *
+                 glm::scale(Mat4(1), Vec3(-1, 1, -1));
+    return glm::inverse(world);
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+    float aspect = pixelSize.y > 0 ? pixelSize.x / pixelSize.y : 1.f;
+    return glm::perspective(fieldOfView * kDeg2Rad, aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    Vec4 clip = ProjectionMatrix() * ViewMatrix() * Vec4(world, 1);
+    float w = clip.w != 0 ? clip.w : 1e-6f;
+    Vec3 ndc = Vec3(clip) / w;
+    return {(ndc.x * 0.5f + 0.5f) * pixelSize.x, (ndc.y * 0.5f + 0.5f) * pixelSize.y, clip.w};
+}
+
+void Camera::ScreenPointToRay(const Vec2& pixel, Vec3& origin, Vec3& direction) const {
+    Vec2 ndc{pixel.x / pixelSize.x * 2 - 1, pixel.y / pixelSize.y * 2 - 1};
+    Mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
+    Vec4 a = inv * Vec4(ndc, -1, 1), b = inv * Vec4(ndc, 1, 1);
+    origin = Vec3(a) / a.w;
+    direction = glm::normalize(Vec3(b) / b.w - origin);
+}
+
+Camera* Camera::Main() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : e->FindObjectsOfType<Camera>()) {
+        if (!c->IsEnabled()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+}  // namespace gulch
