@@ -405,6 +405,31 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
     for (Transform* c : children) ActivateTree(c->GetSceneObject(), now);
 }
 
+void Engine::MoveRootToSlot(SceneObject& root, SceneSlot slot) {
+    if (root.transform_->parent_) root.transform_->SetParent(nullptr, true);
+    for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    std::function<void(SceneObject&)> set = [&](SceneObject& x) {
+        x.slot_ = slot;
+        for (Transform* c : x.transform_->children_) set(c->GetSceneObject());
+    };
+    set(root);
+    RootsOf(slot).push_back(&root);
+    BeginBatch();
+    std::function<void(SceneObject&)> queue = [&](SceneObject& x) {
+        // Components attached while staged were never created: queue them now.
+        bool now = x.activeSelf_ && slot != SceneSlot::Template &&
+                   (!x.transform_->parent_ || x.transform_->parent_->GetSceneObject().activeInHierarchy_);
+        x.activeInHierarchy_ = now;
+        if (now)
+            for (auto& c : x.components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                    if (!b->awoken_) batchAwake_.push_back(b);
+        for (Transform* c : x.transform_->children_) queue(c->GetSceneObject());
+    };
+    queue(root);
+    EndBatch();
+}
+
 void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
     Transform* p = o.transform_->parent_;
     if (!oldParent) {

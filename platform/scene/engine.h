@@ -121,6 +121,9 @@ public:
     // ---- internal (components and scene objects call these) ----
     void OnComponentAttached(Component* c);
     void SetActiveInternal(SceneObject& o, bool active);
+    // Moves a root object (and its tree) into another slot: the scene loader
+    // stages objects as templates, then moves them into the active scene.
+    void MoveRootToSlot(SceneObject& root, SceneSlot slot);
     // Keeps root lists, scene slots and effective activity right after SetParent.
     void OnReparented(SceneObject& o, Transform* oldParent);
     void OnBehaviourEnabledChanged(Behaviour& b);

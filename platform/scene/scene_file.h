@@ -1,0 +1,58 @@
+#pragma once
+// Scene files: JSON (comments allowed) describing shared assets, templates and
+// the object hierarchy of a scene. docs/scene-format.md is the manual.
+//
+// Loading is all or nothing: the whole file is read, every object staged out of
+// the running world (no lifecycle calls), every reference and binding
+// resolved. Only then is the scene committed; a bad file leaves the running
+// game as it was and yields one message naming the file, the JSON path and
+// what was expected.
+#include "platform/scene/engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gulch {
+
+struct SceneFileLimits {
+    std::size_t maxBytes = 8u << 20;
+    int maxDepth = 64;
+};
+
+class SceneFile {
+public:
+    // Reads and stages `path`. On failure returns nullptr with `error` set.
+    static std::unique_ptr<SceneFile> Stage(Engine& engine, const std::string& path, std::string& error,
+                                            const SceneFileLimits& limits = {});
+    // Same from text (tests); `name` is used in messages.
+    static std::unique_ptr<SceneFile> StageText(Engine& engine, const std::string& name, const std::string& text,
+                                                std::string& error, const SceneFileLimits& limits = {});
+    ~SceneFile();
+
+    // Moves the staged objects into the active scene; creation calls run in
+    // execution order. Shared assets and templates were registered at staging.
+    void Commit();
+
+    // Registers a scene named `name` that loads `path` (validated before the
+    // running scene is torn down).
+    static void Register(Engine& engine, const std::string& name, const std::string& path);
+
+    // Layer names ("Player", "Ground") map to numbers through this hook, which
+    // the physics module installs; without it only numbers are accepted.
+    static void SetLayerResolver(std::function<int(std::string_view)> resolver);
+
+    struct Impl;
+
+private:
+    explicit SceneFile(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Reads a JSON file with comments, refusing oversized or over-deep input.
+// On failure returns false and sets `error` ("file:line:column: ...").
+bool ReadJsonFile(const std::string& path, reflect::Json& out, std::string& error, const SceneFileLimits& limits = {});
+bool ParseJsonText(const std::string& name, const std::string& text, reflect::Json& out, std::string& error,
+                   const SceneFileLimits& limits = {});
+
+}  // namespace gulch

@@ -1,0 +1,137 @@
+#include "platform/scene/scene_file.h"
+
+#include "platform/scene/callback_list.h"
+#include "probe.h"
+
+#include <gtest/gtest.h>
+
+namespace gulch::test {
+
+class Score : public Asset {
+    GULCH_OBJECT(Score, Asset)
+public:
+    int value = 0;
+};
+GULCH_DEFINE(Score) { t.Field("value", &Score::value); }
+
+class Door : public Behaviour {
+    GULCH_OBJECT(Door, Behaviour)
+public:
+    float width = 1;
+    Ref<Transform> hinge;
+    Ref<Score> score;
+    CallbackList onOpen;
+    int opened = 0;
+    void Open(int by) { opened += by; }
+};
+GULCH_DEFINE(Door) {
+    t.Field("width", &Door::width);
+    t.Field("hinge", &Door::hinge);
+    t.Field("score", &Door::score);
+    t.Field("onOpen", &Door::onOpen);
+    t.Op("Open", &Door::Open);
+}
+
+namespace {
+
+const char* kGood = R"({
+  // comments are allowed
+  "assets": [ {"name": "Points", "type": "Score", "value": 5} ],
+  "templates": [
+    {"name": "Gate", "components": [{"type": "Door", "width": 2, "hinge": "./Hinge"}],
+     "children": [{"name": "Hinge", "position": [1, 0, 0]}]}
+  ],
+  "objects": [
+    {"name": "Town", "children": [
+      {"name": "Bank", "position": [3, 0, 4], "rotation": [0, 90, 0],
+       "components": [{"type": "Door", "score": "@Points", "hinge": "Town/Bank",
+                       "onOpen": [{"target": "Town/Bank", "call": "Open", "arg": 2}]},
+                      {"type": "Probe", "label": "bank"}]},
+      {"template": "Gate", "name": "NorthGate", "position": [0, 0, 10], "set": {"Door.width": 7}}
+    ]}
+  ]
+})";
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    std::string Fail(const std::string& text) {
+        std::string error;
+        std::size_t before = engine.ObjectCount();
+        auto staged = SceneFile::StageText(engine, "bad.json", text, error);
+        EXPECT_EQ(staged, nullptr);
+        EXPECT_EQ(engine.ObjectCount(), before) << "nothing of a bad file may remain";
+        EXPECT_EQ(engine.FindTemplate("__staging__"), nullptr);
+        return error;
+    }
+    Engine engine;
+};
+
+TEST_F(SceneFiles, GoodFileLoadsWithReferencesTemplatesAndBindings) {
+    std::string error;
+    auto staged = SceneFile::StageText(engine, "good.json", kGood, error);
+    ASSERT_NE(staged, nullptr) << error;
+    EXPECT_TRUE(Journal().empty()) << "no creation call before commit";
+    staged->Commit();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"bank.Awake", "bank.OnEnable"}));
+    SceneObject* bank = engine.Find("Town/Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_NEAR(bank->GetTransform().Position().x, 3, 1e-5);
+    EXPECT_NEAR(bank->GetTransform().EulerAngles().y, 90, 1e-3);
+    auto* door = bank->GetComponent<Door>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->hinge.Get(), &bank->GetTransform());
+    ASSERT_TRUE(door->score);
+    EXPECT_EQ(door->score->value, 5);
+    door->onOpen.Invoke();
+    EXPECT_EQ(door->opened, 2);
+    SceneObject* gate = engine.Find("Town/NorthGate");
+    ASSERT_NE(gate, nullptr);
+    auto* gd = gate->GetComponent<Door>();
+    EXPECT_FLOAT_EQ(gd->width, 7);
+    EXPECT_EQ(gd->hinge.Get(), gate->GetTransform().Find("Hinge")) << "template references remap to the instance";
+    EXPECT_NE(engine.FindTemplate("Gate"), nullptr);
+}
+
+TEST_F(SceneFiles, BadFilesAreRefusedWithOneClearMessage) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "wdth": 1}]}]})", "unknown field \"wdth\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "width": "wide"}]}]})", "objects[0].components[0](Door).width: expected a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "hinge": "A/Missing"}]}]})", "missing reference: no object at \"A/Missing\""},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]}]})", "duplicate sibling name \"B\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "score": "@Nothing"}]}]})", "unknown asset \"Nothing\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "onOpen": [{"target": "A", "call": "Slam"}]}]}]})", "unknown operation in a binding"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "onOpen": [{"target": "A", "call": "Open", "arg": "x"}]}]}]})", "expected a whole number as the argument"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
+        {R"({"objects": [{"template": "Nope"}]})", "unknown template \"Nope\""},
+        {R"({"objects": [{"name": "A",}]})", "bad.json:1:"},
+        {R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]])", "nesting deeper than 64"},
+    };
+    for (const auto& c : cases) {
+        std::string e = Fail(c.text);
+        EXPECT_NE(e.find(c.expect), std::string::npos) << "for " << c.text << "\n got: " << e;
+        EXPECT_EQ(e.rfind("bad.json", 0), 0u) << e;
+    }
+    // A bad scene file leaves the running scene untouched.
+    std::string error;
+    auto ok = SceneFile::StageText(engine, "good.json", kGood, error);
+    ASSERT_NE(ok, nullptr);
+    ok->Commit();
+    Fail(R"({"objects": [{"name": "Z", "components": [{"type": "Nope"}]}]})");
+    EXPECT_NE(engine.Find("Town/Bank"), nullptr);
+}
+
+TEST_F(SceneFiles, OversizedFileIsRefused) {
+    SceneFileLimits limits;
+    limits.maxBytes = 16;
+    std::string error;
+    EXPECT_EQ(SceneFile::StageText(engine, "big.json", std::string(100, ' ') + "{}", error, limits), nullptr);
+    EXPECT_NE(error.find("over the limit"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gulch::test
