@@ -1,0 +1,31 @@
+#pragma once
+// Output devices of the audio system. A device pulls float stereo from a Mixer:
+// the SDL device from its own callback thread, the null device on the main thread
+// inside Pump, so headless runs and tests mix exactly what a speaker would get.
+#include <memory>
+#include <string>
+
+namespace gulch::audio {
+
+class Mixer;
+
+enum class Backend { Null, Sdl };
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual Backend Kind() const = 0;
+    // Human-readable name, e.g. "null" or "sdl:pulseaudio".
+    virtual std::string Name() const = 0;
+    // Main thread, once per Advance: dt seconds of game time have passed.
+    virtual void Pump(double dt) = 0;
+};
+
+// Renders the mixer on the main thread, dt worth of frames per Pump, and discards the sound.
+std::unique_ptr<AudioDevice> OpenNullDevice(Mixer& mixer);
+
+// Opens the default SDL output (48 kHz float stereo, SDL converting if the hardware
+// differs); honours SDL_AUDIODRIVER. On failure logs one error line and returns null.
+std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer);
+
+}  // namespace gulch::audio

@@ -1,0 +1,34 @@
+#pragma once
+// The game's built-in sound recipes and a loader that synthesizes them into an
+// audio system at start-up.
+#include "platform/audio/audio_system.h"
+#include "platform/audio/synth.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gulch::audio {
+
+// Names of the built-in recipes: the shared sounds in sound-id order (money, unlock
+// done, coin, pop, level complete, level fail, train horn, background loop), then
+// the sounds that objects play from their own sources.
+inline constexpr std::array<std::string_view, 12> kGameSoundNames = {
+    "Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail",
+    "TrainHorn", "BG", "Cut", "Shot", "Hit", "Footstep"};
+
+// The built-in recipes as JSON, in the form ParseRecipes reads.
+std::string_view GameSoundRecipesJson();
+
+struct NamedClip {
+    std::string name;
+    ClipId clip;
+};
+
+// Synthesizes each recipe and adds it to the system, in order.
+std::vector<NamedClip> AddRecipes(AudioSystem& audio, const std::vector<Recipe>& recipes);
+// The clip called name, or none.
+ClipId FindClip(const std::vector<NamedClip>& clips, std::string_view name);
+
+}  // namespace gulch::audio

@@ -1,0 +1,64 @@
+#include "platform/audio/audio_device.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/log.h"
+
+#include <SDL.h>
+
+namespace gulch::audio {
+namespace {
+
+class SdlDevice final : public AudioDevice {
+public:
+    SdlDevice(Mixer& mixer, SDL_AudioDeviceID id, std::string driver)
+        : mixer_(mixer), id_(id), driver_(std::move(driver)) {}
+    ~SdlDevice() override {
+        // Closing waits for a running callback, so the mixer is idle afterwards.
+        SDL_CloseAudioDevice(id_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Backend Kind() const override { return Backend::Sdl; }
+    std::string Name() const override { return "sdl:" + driver_; }
+    void Pump(double) override {}
+
+    static void Callback(void* user, Uint8* stream, int len) {
+        auto* mixer = static_cast<Mixer*>(user);
+        mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+    }
+
+private:
+    Mixer& mixer_;
+    SDL_AudioDeviceID id_;
+    std::string driver_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::Error("audio: SDL audio init failed ({}); using the null device", SDL_GetError());
+        return nullptr;
+    }
+    SDL_AudioSpec want{};
+    want.freq = mixer.OutputRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = &SdlDevice::Callback;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware wants, the mixer stays 48 kHz stereo.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        log::Error("audio: cannot open SDL audio device ({}); using the null device", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    auto device = std::make_unique<SdlDevice>(mixer, id, driver ? driver : "unknown");
+    log::Info("audio: SDL device open ({}, {} Hz, {} frames per callback)", device->Name(), have.freq,
+              have.samples);
+    SDL_PauseAudioDevice(id, 0);
+    return device;
+}
+
+}  // namespace gulch::audio

@@ -1,0 +1,95 @@
+// Stepping and trigger events: overlapping pairs are read from the contact
+// manifolds of the step's collision pass and diffed against the last step's.
+#include "platform/physics/world_impl.h"
+
+#include <algorithm>
+
+namespace gulch::physics {
+
+const std::vector<TriggerEvent>& World::Step(float dt) {
+    Impl& w = *impl_;
+    w.Sync();
+    if (dt > 0.f) {
+        // maxSubSteps 0: exactly one step of dt, no interpolation.
+        w.world.stepSimulation(dt, 0, dt);
+        w.bodyTriggersStale = true;
+    } else {
+        w.world.performDiscreteCollisionDetection();
+    }
+    w.CollectPairs();
+    w.DiffPairs();
+    return w.events;
+}
+
+std::uint32_t World::Impl::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    const int flags = object->getUserIndex2();
+    const int index = object->getUserIndex();
+    if (index < 0) return kNoSlot;
+    if (!(flags & kCompound)) return static_cast<std::uint32_t>(index);
+    const BodySlot& b = bodies[static_cast<std::uint32_t>(index)];
+    if (b.direct) return b.childColliders.front();
+    if (childIndex < 0 || static_cast<std::size_t>(childIndex) >= b.childColliders.size()) return kNoSlot;
+    return b.childColliders[static_cast<std::size_t>(childIndex)];
+}
+
+void World::Impl::CollectPairs() {
+    currentPairs.clear();
+    const int count = dispatcher.getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        if (!((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger)) continue;
+        // Bullet keeps points slightly apart too; only real overlap counts.
+        int touching = -1;
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            if (manifold->getContactPoint(p).getDistance() <= 0.f) {
+                touching = p;
+                break;
+            }
+        }
+        if (touching < 0) continue;
+        const btManifoldPoint& point = manifold->getContactPoint(touching);
+        const std::uint32_t s0 = ColliderOf(o0, point.m_index0);
+        const std::uint32_t s1 = ColliderOf(o1, point.m_index1);
+        if (s0 == kNoSlot || s1 == kNoSlot || s0 == s1) continue;
+        const ColliderSlot& c0 = colliders[s0];
+        const ColliderSlot& c1 = colliders[s1];
+        // A compound interacts with the union of its parts' layers; check the part.
+        if (!layers.Collides(c0.layer, c1.layer)) continue;
+        const bool firstIsA = c0.trigger && (!c1.trigger || c0.serial < c1.serial);
+        const ColliderSlot& a = firstIsA ? c0 : c1;
+        const ColliderSlot& b = firstIsA ? c1 : c0;
+        currentPairs.push_back({a.serial, b.serial, IdOf(firstIsA ? s0 : s1), IdOf(firstIsA ? s1 : s0)});
+    }
+    std::sort(currentPairs.begin(), currentPairs.end());
+    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
+                                   [](const OverlapPair& x, const OverlapPair& y) { return x.SameAs(y); }),
+                       currentPairs.end());
+}
+
+void World::Impl::DiffPairs() {
+    events.clear();
+    enterScratch.clear();
+    std::size_t i = 0, j = 0;
+    while (i < previousPairs.size() || j < currentPairs.size()) {
+        if (j == currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
+            events.push_back({TriggerEventKind::Exit, previousPairs[i].a, previousPairs[i].b});
+            ++i;
+        } else if (i == previousPairs.size() || currentPairs[j] < previousPairs[i]) {
+            enterScratch.push_back({TriggerEventKind::Enter, currentPairs[j].a, currentPairs[j].b});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    events.insert(events.end(), enterScratch.begin(), enterScratch.end());
+    previousPairs.swap(currentPairs);
+}
+
+void World::Impl::ForgetPairs(std::uint64_t serial) {
+    std::erase_if(previousPairs, [serial](const OverlapPair& p) { return p.serialA == serial || p.serialB == serial; });
+}
+
+}  // namespace gulch::physics
