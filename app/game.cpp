@@ -1,0 +1,64 @@
+#include "app/game.h"
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/device/data_folder.h"
+#include "platform/scene/scene_file.h"
+
+#include <filesystem>
+
+#ifndef GULCH_CONTENT_DIR
+#define GULCH_CONTENT_DIR "content"
+#endif
+
+namespace gulch::app {
+
+namespace fs = std::filesystem;
+
+std::string Game::DefaultContentDir() {
+    if (const char* env = std::getenv("GULCH_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    // Next to the executable first (an installed game), then the source tree it was built from.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+            if (fs::exists(p / "scenes", ec)) return p.string();
+    }
+    return GULCH_CONTENT_DIR;
+}
+
+Game::Game(const GameConfig& config) : config_(config) {
+    contentDir_ = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
+    if (!config.dataDir.empty()) device::SetDataFolder(config.dataDir);
+    random::Seed(config.seed);
+    engine_ = std::make_unique<Engine>();
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(fs::path(contentDir_) / "scenes", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        SceneFile::Register(*engine_, entry.path().stem().string(), entry.path().string());
+    }
+    if (ec) log::Error("Content folder '{}' has no scenes: {}", contentDir_, ec.message());
+}
+
+Game::~Game() = default;
+
+bool Game::LoadScene(const std::string& name, std::string& error) {
+    if (!engine_->HasScene(name)) {
+        error = "no scene \"" + name + "\" in " + contentDir_ + "/scenes";
+        return false;
+    }
+    return engine_->LoadSceneNow(name, &error);
+}
+
+ScenarioHooks Game::Hooks() {
+    ScenarioHooks h;
+    h.screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
+    return h;
+}
+
+bool Game::Screenshot(const std::string&, std::string& error) {
+    error = "screenshots are not available yet: this build has no renderer";
+    return false;
+}
+
+}  // namespace gulch::app

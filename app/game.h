@@ -1,0 +1,43 @@
+#pragma once
+// The game put together: an engine with every system installed, the content
+// registered (scenes, animator controllers), and the hooks the scenario
+// runner drives it through.
+#include "app/scenario_runner.h"
+#include "platform/scene/engine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gulch::app {
+
+struct GameConfig {
+    std::string contentDir;  // empty: the built-in default
+    std::string dataDir;     // empty: the device default
+    std::uint64_t seed = 1;
+    bool headless = true;
+    int width = 540, height = 960;  // screenshot and window size
+};
+
+class Game {
+public:
+    explicit Game(const GameConfig& config);
+    ~Game();
+
+    Engine& GetEngine() { return *engine_; }
+    const std::string& ContentDir() const { return contentDir_; }
+    // Loads a scene by name (content/scenes/NAME.json); false with a clear message.
+    bool LoadScene(const std::string& name, std::string& error);
+    ScenarioHooks Hooks();
+    // Renders the current frame into a PNG (needs the renderer).
+    bool Screenshot(const std::string& file, std::string& error);
+
+    static std::string DefaultContentDir();
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::string contentDir_;
+    GameConfig config_;
+};
+
+}  // namespace gulch::app

@@ -1,0 +1,64 @@
+// gulch: the game's executable — window or headless, scenarios, screenshots.
+#include "app/game.h"
+#include "app/options.h"
+#include "app/scenario_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+using namespace gulch;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options opt;
+    std::string error;
+    if (!app::ParseOptions(args, opt, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("gulch %s\n", GULCH_VERSION);
+        return 0;
+    }
+
+    app::GameConfig config;
+    config.contentDir = opt.contentDir;
+    config.dataDir = opt.dataDir;
+    config.seed = opt.seed;
+    config.headless = opt.headless || !opt.run.empty();
+    config.width = opt.width;
+    config.height = opt.height;
+    app::Game game(config);
+    if (!game.LoadScene(opt.scene, error)) {
+        std::fprintf(stderr, "gulch: %s\n", error.c_str());
+        return 1;
+    }
+    Engine& engine = game.GetEngine();
+    const float dt = static_cast<float>(1.0 / opt.fps);
+
+    if (!opt.run.empty()) {
+        app::ScenarioRunner runner(engine, game.Hooks(), std::cout, dt);
+        app::ScenarioResult r = runner.RunFile(opt.run);
+        if (r.exitCode != 0) std::fprintf(stderr, "gulch: %s: %s\n", opt.run.c_str(), r.message.c_str());
+        return r.exitCode;
+    }
+
+    long frames = opt.frames ? *opt.frames : static_cast<long>(std::lround((opt.seconds ? *opt.seconds : 5.0) * opt.fps));
+    auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) engine.Step(dt);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("gulch: scene %s, %ld frames, %.2f simulated s, %.3f s wall (%.0f frames/s)\n", opt.scene.c_str(), frames,
+                engine.GetTime().time, wall, wall > 0 ? frames / wall : 0.0);
+    if (opt.stats)
+        std::printf("gulch: %zu objects, %.3f ms per frame\n", engine.ObjectCount(), frames ? wall * 1000 / frames : 0.0);
+    if (!opt.screenshot.empty() && !game.Screenshot(opt.screenshot, error)) {
+        std::fprintf(stderr, "gulch: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The scenario runner: the game's automation interface. One command per line,
+// one JSON line per result (docs/scenario.md is the manual). The first failing
+// expect, unknown path/field/operation or malformed line stops the run.
+#include "platform/scene/engine.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace gulch::app {
+
+// What the runner needs from the game around it; unset hooks make their
+// commands fail with a clear message.
+struct ScenarioHooks {
+    std::function<void(float x, float y)> stick;
+    std::function<void()> release;
+    std::function<bool(SceneObject& button, std::string& error)> tap;
+    std::function<SceneObject*()> player;  // the object the joystick moves
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+};
+
+struct ScenarioResult {
+    int exitCode = 0;  // 0: every command held; 1: a failure stopped the run
+    int failedLine = 0;
+    std::string message;
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(Engine& engine, ScenarioHooks hooks, std::ostream& out, float frameSeconds = 1.f / 60.f);
+
+    ScenarioResult RunFile(const std::string& path);
+    ScenarioResult RunText(const std::string& text, const std::string& name = "scenario");
+    // Runs one line (1-based number for messages). False stops the run.
+    bool RunLine(const std::string& line, int number, ScenarioResult& result);
+
+    // Reach distance of `goto`, metres; the longest a goto may take, seconds.
+    float gotoReach = 1.0f;
+    float gotoTimeout = 30.f;
+
+private:
+    bool Fail(ScenarioResult& r, int line, const std::string& message);
+    void Emit(int line, const std::string& cmd, const reflect::Json& extra);
+    void Frames(int n);
+
+    Engine& engine_;
+    ScenarioHooks hooks_;
+    std::ostream& out_;
+    float dt_;
+};
+
+}  // namespace gulch::app
