@@ -1,0 +1,124 @@
+#pragma once
+// Event channels: shared assets that listener behaviours register with while
+// they are enabled. Raising a channel calls every registered listener, the
+// last registered first; each listener invokes its scene-wired response with
+// the payload. Payloads that are objects travel as Ref<T>, so a channel can
+// carry a type this header has never seen.
+#include "frame/template_type.h"
+#include "frame/type_name.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/callback_list.h"
+#include "platform/scene/component.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace gulch {
+
+// The payload of channels that carry nothing.
+struct Void {
+    friend constexpr bool operator==(Void, Void) = default;
+};
+
+template <typename T>
+class IGameEventListener {
+public:
+    virtual ~IGameEventListener() = default;
+    virtual void OnEventRaised(T item) = 0;
+};
+
+// A payload as the argument of a callback-list entry.
+inline reflect::Arg PayloadArg(Void) { return {}; }
+inline reflect::Arg PayloadArg(bool v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(int v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(float v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(const std::string& v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(const Vec2& v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(const Vec3& v) { return ArgFromValue(v); }
+inline reflect::Arg PayloadArg(const Color& v) { return ArgFromValue(v); }
+template <typename U>
+reflect::Arg PayloadArg(const Ref<U>& v) {
+    reflect::Arg a;
+    a.kind = reflect::Arg::Kind::Object;
+    a.object = v.Id();
+    return a;
+}
+
+template <typename T>
+class BaseGameEvent : public Asset {
+    GULCH_TEMPLATE_OBJECT(BaseGameEvent, Asset)
+public:
+    // Calls OnEventRaised(item) on the listeners from the last position down to
+    // the first, on whichever listener stands at each position at that moment:
+    // one that unregisters itself during the raise does not make another miss
+    // its call, and one registered during the raise is not called by it.
+    void Raise(T item) {
+        for (std::size_t i = _eventListeners.size(); i-- > 0;) {
+            // A response may have removed several listeners below us.
+            if (i >= _eventListeners.size()) continue;
+            _eventListeners[i]->OnEventRaised(item);
+        }
+    }
+    // Appends the listener unless it is already registered.
+    void RegisterListener(IGameEventListener<T>* listener) {
+        if (listener && std::find(_eventListeners.begin(), _eventListeners.end(), listener) == _eventListeners.end())
+            _eventListeners.push_back(listener);
+    }
+    // Removes the listener if it is registered.
+    void UnregisterListener(IGameEventListener<T>* listener) {
+        auto it = std::find(_eventListeners.begin(), _eventListeners.end(), listener);
+        if (it != _eventListeners.end()) _eventListeners.erase(it);
+    }
+    std::size_t ListenerCount() const { return _eventListeners.size(); }
+
+    static std::string TemplateTypeName() { return "BaseGameEvent<" + std::string(TypeFullName<T>()) + ">"; }
+    static void DescribeType(reflect::TypeInfo::Builder<BaseGameEvent>&) {}
+
+protected:
+    BaseGameEvent() { _eventListeners.reserve(8); }
+
+private:
+    // Never saved: it lives as long as the asset is loaded.
+    std::vector<IGameEventListener<T>*> _eventListeners;
+};
+
+// A listener behaviour (order -1, so listeners register before any
+// default-order behaviour can raise). E is the channel type, R the response.
+template <typename T, typename E, typename R>
+class BaseGameEventListener : public Behaviour, public IGameEventListener<T> {
+    GULCH_TEMPLATE_OBJECT(BaseGameEventListener, Behaviour)
+public:
+    Ref<E> gameEvent;  // the channel it listens to, may be empty (editor-set)
+    R response;        // invoked with the payload (editor-set)
+
+    // Registers with gameEvent, if set.
+    void OnEnable() override {
+        if (E* e = gameEvent.Get()) {
+            e->RegisterListener(this);
+            registered_ = e;
+        }
+    }
+    // Unregisters from the channel it registered with (gameEvent unless the
+    // scene rewired it meanwhile, which must not leave a stale entry behind).
+    void OnDisable() override {
+        if (E* e = registered_.Get()) e->UnregisterListener(this);
+        registered_.Reset();
+    }
+    // Invokes the response's callbacks in order with the payload.
+    void OnEventRaised(T item) override { response.Invoke(PayloadArg(item)); }
+
+    static std::string TemplateTypeName() { return "BaseGameEventListener<" + E::StaticType().Name() + ">"; }
+    static void DescribeType(reflect::TypeInfo::Builder<BaseGameEventListener>& t) {
+        t.Order(-1);
+        t.Field("gameEvent", &BaseGameEventListener::gameEvent);
+        t.Field("response", &BaseGameEventListener::response);
+    }
+
+protected:
+    BaseGameEventListener() = default;
+
+private:
+    Ref<E> registered_;
+};
+
+}  // namespace gulch
