@@ -1,15 +1,24 @@
 #pragma once
 // Animator component: the parameters (floats with damping, bools, ints,
 // triggers) addressed by hashed names, and the state machine of its
-// controller asset. Animation events call declared operations by name on the
-// behaviours of its object.
+// controller asset (AnimatorControllerAsset, looked up by the `controller`
+// name, lazily if the asset arrives later). The animator system advances it
+// each frame with the scaled frame time times `speed`. Animation events call
+// the declared operation they name on every behaviour of its object.
+//
+// Until a controller is bound the parameters are kept here as plain values,
+// so what game code sets it reads back.
+#include "platform/anim/animator.h"
 #include "platform/core/hash.h"
 #include "platform/scene/component.h"
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace gulch {
+
+class AnimatorSystem;
 
 class Animator : public Behaviour {
     GULCH_OBJECT(Animator, Behaviour)
@@ -29,25 +38,50 @@ public:
     bool GetTrigger(std::int32_t id) const;
     // Rebuilds bindings and returns to the default state with default parameters.
     void Rebind();
-    void ClearSkeletonBinding() { skeletonBound_ = false; }
+    void ClearSkeletonBinding();
     bool SkeletonBound() const { return skeletonBound_; }
+    // Switches to the named state at once (unknown names are logged and ignored).
     void Play(std::string_view state);
-    const std::string& CurrentState() const { return state_; }
+    // Name of the current state ("" when there is none).
+    const std::string& CurrentState() const;
+    // What the renderer poses the character from.
+    anim::AnimatorPose Pose() const;
 
     // Controller asset name (scene data); states and events come from it.
     std::string controller;
+    // Multiplies the frame time the animator advances by.
+    float speed = 1.f;
+    // Kept for scene data; root motion is not applied.
+    bool applyRootMotion = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Advances playback by dt seconds of game time (the animator system calls it).
+    void Tick(float dt);
 
 private:
-    struct Param {
+    friend class AnimatorSystem;
+    struct Loose {
         float f = 0;
         bool b = false;
         int i = 0;
         bool trigger = false;
         float velocity = 0;
     };
-    std::unordered_map<std::int32_t, Param> params_;
-    std::string state_;
+    // Binds the controller named by `controller` if it changed; true when one is bound.
+    bool Bound() const;
+    void Dispatch(const anim::AnimationEvent& e);
+
+    mutable anim::Animator anim_;
+    mutable std::string boundName_;
+    mutable std::string missingName_;
+    std::unordered_map<std::int32_t, Loose> loose_;
+    std::string looseState_;
+    std::vector<std::string> unheard_;
+    std::vector<Ref<Behaviour>> receivers_;
     bool skeletonBound_ = true;
+    AnimatorSystem* system_ = nullptr;
+    std::size_t slot_ = 0;
 };
 
 }  // namespace gulch

@@ -1,0 +1,78 @@
+#pragma once
+// Layout components: arrange the active children of their transform, in
+// sibling order, by setting the children's local positions. The layout system
+// (layout_system.h) runs every enabled layout on an active object after the
+// frame's LateUpdate calls; LayoutSystem::ForceUpdate() runs them at once.
+// A child already in place is left untouched, so a steady pile costs no
+// transform changes.
+#include "platform/layout/pile_grid.h"
+#include "platform/layout/ui_grid.h"
+#include "platform/scene/component.h"
+
+#include <vector>
+
+namespace gulch {
+
+class LayoutSystem;
+class Transform;
+
+class LayoutGroup : public Behaviour {
+    GULCH_OBJECT(LayoutGroup, Behaviour)
+public:
+    // Places the active children now.
+    void Arrange();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+protected:
+    // Local position of child `index` of `count`.
+    virtual Vec3 Place(int index, int count) const = 0;
+
+private:
+    friend class LayoutSystem;
+    LayoutSystem* system_ = nullptr;
+    std::size_t slot_ = 0;
+};
+
+// A 3D pile: items fill a row along +x, the rows of a layer along +z, then
+// stack in layers along +y (layout::PileGrid).
+class PileLayout final : public LayoutGroup {
+    GULCH_OBJECT(PileLayout, LayoutGroup)
+public:
+    int columns = 1;
+    int rows = 1;
+    int maxLayers = 0;  // 0 = no limit
+    float layerHeight = 0.f;
+    Vec2 spacing{0.f};   // x between columns, y between rows (along z)
+    bool centred = false;  // each layer centred on the pile's origin instead of starting there
+
+    layout::PileGrid Grid() const;
+
+protected:
+    Vec3 Place(int index, int count) const override;
+};
+
+// A UI grid of fixed cells (layout::UiGrid) inside a parent rectangle of
+// `size` centred on the object. Until the UI module gives objects rectangles,
+// each child's local x/y is set to its cell's centre (z is kept at 0).
+class GridLayoutGroup final : public LayoutGroup {
+    GULCH_OBJECT(GridLayoutGroup, LayoutGroup)
+public:
+    Vec2 size{100.f, 100.f};
+    Vec2 cellSize{100.f, 100.f};
+    Vec2 spacing{0.f};
+    float paddingLeft = 0.f, paddingRight = 0.f, paddingTop = 0.f, paddingBottom = 0.f;
+    layout::Corner startCorner = layout::Corner::UpperLeft;
+    layout::StartAxis startAxis = layout::StartAxis::Horizontal;
+    layout::Constraint constraint = layout::Constraint::Flexible;
+    int constraintCount = 2;
+    layout::Alignment childAlignment = layout::Alignment::UpperLeft;
+
+    layout::UiGrid Grid() const;
+
+protected:
+    Vec3 Place(int index, int count) const override;
+};
+
+}  // namespace gulch

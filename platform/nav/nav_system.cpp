@@ -1,0 +1,73 @@
+#include "platform/nav/nav_system.h"
+
+#include "platform/scene/scene_object.h"
+
+namespace gulch {
+namespace {
+bool SameParams(const nav::AgentParams& a, const nav::AgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.speed == b.speed && a.acceleration == b.acceleration &&
+           a.angularSpeed == b.angularSpeed && a.stoppingDistance == b.stoppingDistance &&
+           a.avoidance == b.avoidance && a.autoBraking == b.autoBraking;
+}
+}  // namespace
+
+NavSystem::~NavSystem() {
+    for (NavMeshAgent* a : agents_) a->system_ = nullptr;
+}
+
+void NavSystem::Register(NavMeshAgent& a) {
+    if (a.system_) return;
+    a.synced_ = a.Params();
+    a.id_ = world_.AddAgent(a.GetTransform().Position(), a.synced_);
+    // Enabling follows in OnEnable, when the component is enabled.
+    world_.SetEnabled(a.id_, false);
+    a.syncedStopped_ = false;
+    a.system_ = this;
+    a.slot_ = agents_.size();
+    agents_.push_back(&a);
+    Sync(a);
+}
+
+void NavSystem::Unregister(NavMeshAgent& a) {
+    if (a.system_ != this) return;
+    world_.RemoveAgent(a.id_);
+    NavMeshAgent* last = agents_.back();
+    agents_[a.slot_] = last;
+    last->slot_ = a.slot_;
+    agents_.pop_back();
+    a.system_ = nullptr;
+    a.id_ = {};
+}
+
+void NavSystem::Sync(NavMeshAgent& a) {
+    nav::AgentParams p = a.Params();
+    if (!SameParams(p, a.synced_)) {
+        world_.SetParams(a.id_, p);
+        a.synced_ = p;
+    }
+    if (a.isStopped != a.syncedStopped_) {
+        world_.SetStopped(a.id_, a.isStopped);
+        a.syncedStopped_ = a.isStopped;
+    }
+}
+
+void NavSystem::Update(Engine& engine) {
+    for (NavMeshAgent* a : agents_) Sync(*a);
+    world_.Update(engine.GetTime().deltaTime);
+    for (NavMeshAgent* a : agents_) {
+        if (!a->IsActiveAndEnabled() || !world_.IsOnMesh(a->id_)) continue;
+        Transform& t = a->GetTransform();
+        Vec3 p = world_.Position(a->id_);
+        Quat q = QuatFromEuler(Vec3(0.f, world_.Facing(a->id_), 0.f));
+        if (p != t.Position() || q != t.Rotation()) t.SetPositionAndRotation(p, q);
+    }
+}
+
+namespace nav {
+NavSystem* Install(Engine& engine) {
+    if (auto* existing = engine.GetSystem<NavSystem>()) return existing;
+    return engine.AddSystem(std::make_unique<NavSystem>());
+}
+}  // namespace nav
+
+}  // namespace gulch

@@ -1,0 +1,37 @@
+#pragma once
+// The navigation engine system: owns the navigation world, advances the crowd
+// with the scaled frame time after the behaviours' Update, and writes agents'
+// positions and headings into their transforms.
+#include "platform/nav/nav_components.h"
+#include "platform/nav/nav_world.h"
+#include "platform/scene/engine.h"
+
+#include <vector>
+
+namespace gulch {
+
+class NavSystem final : public EngineSystem {
+public:
+    NavSystem() { agents_.reserve(128); }
+    ~NavSystem() override;
+    int Priority() const override { return -40; }
+    void Update(Engine& engine) override;
+
+    nav::NavWorld& World() { return world_; }
+
+    void Register(NavMeshAgent& a);
+    void Unregister(NavMeshAgent& a);
+    // Pushes changed agent fields (speeds, stopping distance, stop flag) into the crowd.
+    void Sync(NavMeshAgent& a);
+
+private:
+    nav::NavWorld world_;
+    std::vector<NavMeshAgent*> agents_;
+};
+
+namespace nav {
+// Adds the navigation system to the engine.
+NavSystem* Install(Engine& engine);
+}  // namespace nav
+
+}  // namespace gulch
