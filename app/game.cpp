@@ -5,6 +5,16 @@
 #include "platform/device/data_folder.h"
 #include "platform/scene/scene_file.h"
 
+#include "frame/manager.h"
+#include "platform/animator/animator_system.h"
+#include "platform/audio/audio_scene_system.h"
+#include "platform/input/input_system.h"
+#include "platform/layout/layout_system.h"
+#include "platform/nav/nav_system.h"
+#include "platform/physics/physics_system.h"
+#include "platform/tween/tween_system.h"
+#include "player/player_controller.h"
+
 #include <filesystem>
 
 #ifndef GULCH_CONTENT_DIR
@@ -32,6 +42,7 @@ Game::Game(const GameConfig& config) : config_(config) {
     if (!config.dataDir.empty()) device::SetDataFolder(config.dataDir);
     random::Seed(config.seed);
     engine_ = std::make_unique<Engine>();
+    InstallSystems();
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(fs::path(contentDir_) / "scenes", ec)) {
         if (entry.path().extension() != ".json") continue;
@@ -41,6 +52,20 @@ Game::Game(const GameConfig& config) : config_(config) {
 }
 
 Game::~Game() = default;
+
+void Game::InstallSystems() {
+    Engine& e = *engine_;
+    input::Install(e);
+    physics::Install(e);
+    nav::Install(e);
+    anim::Install(e);
+    tween::Install(e);
+    layout::Install(e);
+    Manager::SetLayoutRefresher([](Behaviour&) { LayoutSystem::ForceUpdate(); });
+    // Headless runs keep the same audio state on the null device.
+    audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
+    anim::LoadControllerAssets(e, fs::path(contentDir_) / "animators");
+}
 
 bool Game::LoadScene(const std::string& name, std::string& error) {
     if (!engine_->HasScene(name)) {
@@ -52,6 +77,13 @@ bool Game::LoadScene(const std::string& name, std::string& error) {
 
 ScenarioHooks Game::Hooks() {
     ScenarioHooks h;
+    h.stick = [](float x, float y) { Input::Joystick().SetScripted(x, y); };
+    h.release = [] { Input::Joystick().Release(); };
+    h.player = [this]() -> SceneObject* {
+        PlayerController* p = Manager::PlayerController();
+        if (!p) p = engine_->FindObjectOfType<PlayerController>();
+        return p ? &p->GetSceneObject() : nullptr;
+    };
     h.screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
     return h;
 }

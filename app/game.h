@@ -35,6 +35,7 @@ public:
     static std::string DefaultContentDir();
 
 private:
+    void InstallSystems();
     std::unique_ptr<Engine> engine_;
     std::string contentDir_;
     GameConfig config_;

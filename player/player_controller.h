@@ -1,0 +1,35 @@
+#pragma once
+// PlayerController: the player's cowboy under the joystick. Each frame it reads
+// the stick, turns smoothly towards it and drives the movement animation; each
+// physics step it pushes the rigid body forward at a smoothed speed.
+#include "frame/cached_animator.h"
+#include "frame/variables.h"
+#include "platform/physics/rigidbody_component.h"
+
+#include <vector>
+
+namespace gulch {
+
+class PlayerController : public CachedAnimator {
+    GULCH_OBJECT(PlayerController, CachedAnimator)
+public:
+    FloatReference moveSpeed;      // full walking speed, units per second
+    float turnSmoothTime = 0.2f;   // 0..1 s
+    float speedSmoothTime = 0.1f;  // 0..1 s
+    Vec2 _input{0.f};              // raw stick of this frame (x = Horizontal, y = Vertical)
+    Vec2 _inputDir{0.f};           // _input scaled to length 1, or zero
+    float _turnSmoothVelocity = 0.f;
+    float _speedSmoothVelocity = 0.f;
+    float _currentSpeed = 0.f;
+    Ref<Rigidbody> _rb;
+    // While set the stick is ignored (the camera rig flies to a point of interest).
+    bool isTween = false;
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    float Heading() const;
+};
+
+}  // namespace gulch
