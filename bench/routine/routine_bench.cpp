@@ -1,0 +1,111 @@
+// Resuming suspended routines, beside a raw loop doing the same bookkeeping on
+// a plain array, and heap allocations in a steady frame.
+#include "platform/routine/routine.h"
+#include "platform/scene/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace gulch {
+namespace {
+
+Routine Ticker(long& counter) {
+    for (;;) {
+        ++counter;
+        co_await NextFrame{};
+    }
+}
+
+class Owner : public Behaviour {
+    GULCH_OBJECT(Owner, Behaviour)
+};
+
+// One frame pass over N routines each waiting for the next frame.
+void BM_ResumeRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Scheduler s;
+    Scheduler::SetCurrent(&s);
+    s.Reserve(n);
+    long counter = 0;
+    for (int i = 0; i < n; ++i) s.Start(Ticker(counter));
+    std::uint64_t frame = 1;
+    for (auto _ : state) {
+        ++frame;
+        s.BeginFrame(frame, frame * 0.016, frame * 0.016);
+        s.ResumeFrame();
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResumeRoutines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same bookkeeping without coroutines: check each entry's wait, bump a counter.
+void BM_RawLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    struct Entry {
+        std::uint64_t suspendFrame;
+        std::uint8_t wait;
+        long* counter;
+    };
+    long counter = 0;
+    std::vector<Entry> entries(n, Entry{0, 1, &counter});
+    std::uint64_t frame = 1;
+    for (auto _ : state) {
+        ++frame;
+        for (auto& e : entries)
+            if (e.suspendFrame < frame && e.wait == 1) {
+                ++*e.counter;
+                e.suspendFrame = frame;
+            }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RawLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Whole engine frames with 10,000 routines owned by behaviours: allocations per steady frame.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    Engine engine;
+    engine.Routines().Reserve(10000);
+    long counter = 0;
+    for (int i = 0; i < 100; ++i) {
+        auto* owner = engine.CreateObject("o")->AddComponent<Owner>();
+        for (int k = 0; k < 100; ++k) owner->StartRoutine(Ticker(counter));
+    }
+    for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);  // warm up
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Step(1.f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    benchmark::DoNotOptimize(counter);
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+GULCH_DEFINE(Owner) {}
+}  // namespace gulch
+
+BENCHMARK_MAIN();
