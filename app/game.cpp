@@ -13,6 +13,9 @@
 #include "platform/nav/nav_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/tween/tween_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
 #include "player/player_controller.h"
 
 #include <filesystem>
@@ -61,6 +64,8 @@ void Game::InstallSystems() {
     anim::Install(e);
     tween::Install(e);
     layout::Install(e);
+    ui::Install(e);
+    ui::SetScreenSize(static_cast<float>(config_.width), static_cast<float>(config_.height));
     Manager::SetLayoutRefresher([](Behaviour&) { LayoutSystem::ForceUpdate(); });
     // Headless runs keep the same audio state on the null device.
     audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
@@ -79,6 +84,18 @@ ScenarioHooks Game::Hooks() {
     ScenarioHooks h;
     h.stick = [](float x, float y) { Input::Joystick().SetScripted(x, y); };
     h.release = [] { Input::Joystick().Release(); };
+    h.tap = [](SceneObject& o, std::string& error) {
+        auto* b = o.GetComponent<Button>();
+        if (!b) {
+            error = "\"" + o.GetTransform().Path() + "\" has no Button";
+            return false;
+        }
+        if (!ui::Click(*b)) {
+            error = "button \"" + o.GetTransform().Path() + "\" is not interactable or not active";
+            return false;
+        }
+        return true;
+    };
     h.player = [this]() -> SceneObject* {
         PlayerController* p = Manager::PlayerController();
         if (!p) p = engine_->FindObjectOfType<PlayerController>();

@@ -3,26 +3,6 @@
 #include "platform/layout/layout_system.h"
 #include "platform/scene/scene_object.h"
 
-namespace gulch::reflect {
-template <>
-struct EnumNames<layout::Corner> {
-    static constexpr std::array<const char*, 4> names{"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"};
-};
-template <>
-struct EnumNames<layout::StartAxis> {
-    static constexpr std::array<const char*, 2> names{"Horizontal", "Vertical"};
-};
-template <>
-struct EnumNames<layout::Constraint> {
-    static constexpr std::array<const char*, 3> names{"Flexible", "FixedColumnCount", "FixedRowCount"};
-};
-template <>
-struct EnumNames<layout::Alignment> {
-    static constexpr std::array<const char*, 9> names{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
-};
-}  // namespace gulch::reflect
 
 namespace gulch {
 
@@ -34,20 +14,6 @@ GULCH_DEFINE(PileLayout) {
     t.Field("layerHeight", &PileLayout::layerHeight);
     t.Field("spacing", &PileLayout::spacing);
     t.Field("centred", &PileLayout::centred);
-}
-GULCH_DEFINE(GridLayoutGroup) {
-    t.Field("size", &GridLayoutGroup::size);
-    t.Field("cellSize", &GridLayoutGroup::cellSize);
-    t.Field("spacing", &GridLayoutGroup::spacing);
-    t.Field("paddingLeft", &GridLayoutGroup::paddingLeft);
-    t.Field("paddingRight", &GridLayoutGroup::paddingRight);
-    t.Field("paddingTop", &GridLayoutGroup::paddingTop);
-    t.Field("paddingBottom", &GridLayoutGroup::paddingBottom);
-    t.Field("startCorner", &GridLayoutGroup::startCorner);
-    t.Field("startAxis", &GridLayoutGroup::startAxis);
-    t.Field("constraint", &GridLayoutGroup::constraint);
-    t.Field("constraintCount", &GridLayoutGroup::constraintCount);
-    t.Field("childAlignment", &GridLayoutGroup::childAlignment);
 }
 
 void LayoutGroup::Awake() {
@@ -86,24 +52,5 @@ layout::PileGrid PileLayout::Grid() const {
 
 Vec3 PileLayout::Place(int index, int) const { return layout::PilePosition(Grid(), index); }
 
-layout::UiGrid GridLayoutGroup::Grid() const {
-    layout::UiGrid g;
-    g.cellSize = cellSize;
-    g.spacing = spacing;
-    g.padding = {paddingLeft, paddingRight, paddingTop, paddingBottom};
-    g.startCorner = startCorner;
-    g.startAxis = startAxis;
-    g.constraint = constraint;
-    g.constraintCount = constraintCount;
-    g.childAlignment = childAlignment;
-    return g;
-}
-
-Vec3 GridLayoutGroup::Place(int index, int count) const {
-    layout::Rect parent{-size * 0.5f, size};
-    layout::Rect r = layout::CellRect(Grid(), parent, index, count);
-    Vec2 c = r.position + r.size * 0.5f;
-    return {c.x, c.y, 0.f};
-}
 
 }  // namespace gulch

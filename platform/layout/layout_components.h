@@ -6,7 +6,6 @@
 // A child already in place is left untouched, so a steady pile costs no
 // transform changes.
 #include "platform/layout/pile_grid.h"
-#include "platform/layout/ui_grid.h"
 #include "platform/scene/component.h"
 
 #include <vector>
@@ -53,26 +52,5 @@ protected:
     Vec3 Place(int index, int count) const override;
 };
 
-// A UI grid of fixed cells (layout::UiGrid) inside a parent rectangle of
-// `size` centred on the object. Until the UI module gives objects rectangles,
-// each child's local x/y is set to its cell's centre (z is kept at 0).
-class GridLayoutGroup final : public LayoutGroup {
-    GULCH_OBJECT(GridLayoutGroup, LayoutGroup)
-public:
-    Vec2 size{100.f, 100.f};
-    Vec2 cellSize{100.f, 100.f};
-    Vec2 spacing{0.f};
-    float paddingLeft = 0.f, paddingRight = 0.f, paddingTop = 0.f, paddingBottom = 0.f;
-    layout::Corner startCorner = layout::Corner::UpperLeft;
-    layout::StartAxis startAxis = layout::StartAxis::Horizontal;
-    layout::Constraint constraint = layout::Constraint::Flexible;
-    int constraintCount = 2;
-    layout::Alignment childAlignment = layout::Alignment::UpperLeft;
-
-    layout::UiGrid Grid() const;
-
-protected:
-    Vec3 Place(int index, int count) const override;
-};
 
 }  // namespace gulch

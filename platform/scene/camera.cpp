@@ -13,10 +13,10 @@ GULCH_DEFINE(Camera) {
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
-    // Our cameras look along +z; GL's view looks along -z, so flip x and z.
-    Mat4 world = glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation()) *
-                 glm::scale(Mat4(1), Vec3(-1, 1, -1));
-    return glm::inverse(world);
+    // Our cameras look along +z with +x on the right; GL's view space looks
+    // along -z, so only z flips.
+    Mat4 world = glm::translate(Mat4(1), t.Position()) * glm::mat4_cast(t.Rotation());
+    return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
 }
 
 Mat4 Camera::ProjectionMatrix() const {

@@ -64,27 +64,5 @@ TEST_F(LayoutComponents, ForceUpdatePlacesANewChildAtOnce) {
     EXPECT_EQ(b->LocalPosition(), Vec3(9.f));
 }
 
-TEST_F(LayoutComponents, UiGridPutsChildrenAtCellCentres) {
-    auto* panel = engine.CreateObject("panel");
-    auto* grid = panel->AddComponent<GridLayoutGroup>();
-    grid->size = Vec2(20.f, 20.f);
-    grid->cellSize = Vec2(10.f, 10.f);
-    grid->constraint = layout::Constraint::FixedColumnCount;
-    grid->constraintCount = 2;
-    std::vector<Transform*> cells;
-    for (int i = 0; i < 3; ++i) cells.push_back(Child(panel, "cell"));
-    LayoutSystem::ForceUpdate();
-    EXPECT_EQ(cells[0]->LocalPosition(), Vec3(-5.f, 5.f, 0.f));
-    EXPECT_EQ(cells[1]->LocalPosition(), Vec3(5.f, 5.f, 0.f));
-    EXPECT_EQ(cells[2]->LocalPosition(), Vec3(-5.f, -5.f, 0.f));
-
-    // Enumeration fields read their names from scene data.
-    const reflect::FieldInfo* f = grid->Type().FindField("startCorner");
-    ASSERT_NE(f, nullptr);
-    reflect::ReadContext ctx;
-    ASSERT_TRUE(f->type->fromJson(reflect::Json("LowerRight"), f->address(static_cast<Object*>(grid)), ctx));
-    EXPECT_EQ(grid->startCorner, layout::Corner::LowerRight);
-}
-
 }  // namespace
 }  // namespace gulch::test

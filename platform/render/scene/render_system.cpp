@@ -1,0 +1,226 @@
+#include "platform/render/scene/render_system.h"
+
+#include "platform/core/log.h"
+#include "platform/input/on_screen_stick.h"
+#include "platform/render/scene/builtin_sprites.h"
+#include "platform/render/scene/character_renderer.h"
+#include "platform/render/scene/mesh_renderer.h"
+#include "platform/render/scene/model_catalogue.h"
+#include "platform/render/scene/particle_system.h"
+#include "platform/render/scene/trail_renderer.h"
+#include "platform/render/scene/ui_overlay.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+
+namespace gulch {
+
+namespace {
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kShadowLift = 0.02f;  // keeps the disc above the ground it lies on
+}  // namespace
+
+render::Camera ToRenderCamera(const Camera& camera) {
+    render::Camera c;
+    const Transform& t = camera.GetTransform();
+    c.position = t.Position();
+    c.rotation = t.Rotation();
+    c.fovY = camera.fieldOfView;
+    c.nearPlane = camera.nearClip;
+    c.farPlane = camera.farClip;
+    return c;
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<render::Renderer> renderer) : renderer_(std::move(renderer)) {
+    AddBuiltinSprites(*renderer_);
+    font_ = renderer_->LoadFont(kFontPath);
+    baseMaterial_ = renderer_->CreateMaterial();
+}
+
+RenderSystem::~RenderSystem() {
+    if (connectedUi_) ConnectUiSprites(nullptr);
+}
+
+void RenderSystem::ConnectUi() {
+    ConnectUiSprites(renderer_.get());
+    connectedUi_ = true;
+}
+
+RenderSystem* InstallRenderSystem(Engine& engine, std::unique_ptr<render::Renderer> renderer) {
+    if (!renderer) return nullptr;
+    RenderSystem* rs = engine.AddSystem(std::make_unique<RenderSystem>(std::move(renderer)));
+    rs->ConnectUi();
+    return rs;
+}
+
+render::MeshId RenderSystem::ModelMesh(std::string_view key) {
+    if (auto it = models_.find(key); it != models_.end()) return it->second;
+    render::MeshId id;
+    if (const render::MeshData* mesh = ModelCatalogue::Shared().Find(key)) id = renderer_->UploadMesh(*mesh);
+    models_.emplace(std::string(key), id);
+    return id;
+}
+
+render::MaterialId RenderSystem::MaterialFor(render::TextureId texture) {
+    if (!texture) return baseMaterial_;
+    auto [it, added] = textureMaterials_.try_emplace(texture.value);
+    if (added) {
+        render::MaterialDesc desc;
+        desc.albedo = texture;
+        it->second = renderer_->CreateMaterial(desc);
+    }
+    return it->second;
+}
+
+void RenderSystem::Render(Engine& engine) {
+    DrawFrame(engine);
+    if (present_) renderer_->Present();
+}
+
+void RenderSystem::Collect(Engine& engine) {
+    meshes_.clear();
+    characters_.clear();
+    particles_.clear();
+    trails_.clear();
+    engine.ForEachComponent(false, [this](Component* c) {
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!b || !b->IsActiveAndEnabled()) return true;
+        if (auto* m = dynamic_cast<MeshRenderer*>(b)) meshes_.push_back(m);
+        else if (auto* ch = dynamic_cast<CharacterRenderer*>(b)) characters_.push_back(ch);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(b)) particles_.push_back(p);
+        else if (auto* t = dynamic_cast<TrailRenderer*>(b)) trails_.push_back(t);
+        return true;
+    });
+}
+
+void RenderSystem::DrawFrame(Engine& engine) {
+    Camera* camera = Camera::Main();
+    const Vec2 target = renderer_->TargetSize();
+    if (!camera) {
+        if (!warnedCamera_) log::Warning("RenderSystem: no main camera, nothing drawn");
+        warnedCamera_ = true;
+        return;
+    }
+    warnedCamera_ = false;
+    camera->pixelSize = target;
+
+    Collect(engine);
+    const render::Camera view = ToRenderCamera(*camera);
+    renderer_->BeginFrame(view, lighting_);
+    DrawMeshes();
+    DrawCharacters(static_cast<float>(engine.GetTime().time));
+    DrawParticles();
+    DrawTrails(view.position, static_cast<float>(engine.GetTime().time));
+    DrawUi(engine, target);
+    DrawStick();
+    if (overlay_) overlay_(*renderer_, target);
+    renderer_->EndFrame();
+    stats_ = renderer_->Stats();
+}
+
+void RenderSystem::DrawMeshes() {
+    for (MeshRenderer* r : meshes_) {
+        render::MeshId mesh = ModelMesh(r->model);
+        if (!mesh) continue;
+        const Transform& t = r->GetTransform();
+        const Material& mat = *r->GetMaterial();
+        renderer_->Submit(mesh, MaterialFor(mat.GetTexture()), t.LocalToWorld(), mat.Params(r->color));
+        if (r->castShadow && r->shadowRadius > 0) {
+            Vec3 p = t.Position();
+            renderer_->SubmitBlobShadow(p + Vec3(0, kShadowLift, 0), r->shadowRadius * t.LossyScale().x);
+        }
+    }
+}
+
+void RenderSystem::DrawCharacters(float time) {
+    for (CharacterRenderer* c : characters_) {
+        c->UpdatePose(time);
+        const CharacterRenderer::Look look = c->CurrentLook();
+        auto [it, added] = looks_.try_emplace(look.Code());
+        if (added) it->second = renderer_->UploadMesh(BuildCharacterMesh(look));
+        if (!it->second) continue;
+        const art::PoseMatrices& pose = c->CurrentPose();
+        render::InstanceParams params = c->GetMaterial()->Params(Color::White());
+        params.palette = renderer_->AddBonePalette({pose.world.data(), static_cast<std::size_t>(pose.count)});
+        const Transform& t = c->GetTransform();
+        renderer_->Submit(it->second, MaterialFor(c->GetMaterial()->GetTexture()), t.LocalToWorld(), params);
+        if (c->shadowRadius > 0)
+            renderer_->SubmitBlobShadow(t.Position() + Vec3(0, kShadowLift, 0), c->shadowRadius * t.LossyScale().x);
+    }
+}
+
+void RenderSystem::DrawParticles() {
+    for (ParticleSystem* ps : particles_) {
+        if (ps->ParticleCount() == 0) continue;
+        auto sprite = renderer_->FindSprite(ps->SpriteName());
+        render::Billboard b;
+        if (sprite) {
+            b.texture = sprite->texture;
+            b.uv = sprite->uv;
+        }
+        for (const ParticleSystem::Particle& p : ps->Particles()) {
+            b.position = p.position;
+            b.size = ps->SizeOf(p);
+            b.color = ps->ColorOf(p);
+            b.rotation = p.rotation;
+            renderer_->SubmitBillboard(b);
+        }
+    }
+}
+
+void RenderSystem::DrawTrails(const Vec3& cameraPosition, float now) {
+    render::Quad q;
+    q.rect = {0, -0.5f, 1, 1};
+    if (auto white = renderer_->FindSprite("white")) {
+        q.texture = white->texture;
+        q.uv = white->uv;
+    }
+    for (TrailRenderer* tr : trails_) {
+        const int n = tr->PointCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto& a = tr->PointAt(i);
+            const auto& b = tr->PointAt(i + 1);
+            Vec3 along = b.position - a.position;
+            if (glm::dot(along, along) < 1e-8f) continue;
+            Vec3 toCamera = cameraPosition - a.position;
+            Vec3 side = glm::cross(along, toCamera);
+            float len = glm::length(side);
+            if (len < 1e-6f) continue;
+            // Older points are thinner and more transparent; the head has full width.
+            float fade = tr->time > 0 ? Clamp01(1.f - (now - a.time) / tr->time) : 1.f;
+            side *= tr->width * fade / len;
+            Mat4 m(1);
+            m[0] = Vec4(along, 0);
+            m[1] = Vec4(side, 0);
+            m[2] = Vec4(glm::normalize(glm::cross(along, side)), 0);
+            m[3] = Vec4(a.position, 1);
+            q.color = tr->color;
+            q.color.a *= fade;
+            renderer_->DrawWorldQuad(q, m);
+        }
+    }
+}
+
+void RenderSystem::DrawUi(Engine& engine, Vec2 target) { DrawUiOverlay(engine, *renderer_, font_, target); }
+
+void RenderSystem::DrawStick() {
+    if (!stick_) return;
+    const input::OnScreenStick::Visual v = stick_->GetVisual();
+    if (!v.visible) return;
+    auto circle = renderer_->FindSprite("circle");
+    const float h = renderer_->TargetSize().y;
+    auto disc = [&](Vec2 topLeftCentre, float radius, Color color) {
+        render::Quad q;
+        Vec2 c{topLeftCentre.x, h - topLeftCentre.y};
+        q.rect = {c.x - radius, c.y - radius, radius * 2, radius * 2};
+        q.color = color;
+        if (circle) {
+            q.texture = circle->texture;
+            q.uv = circle->uv;
+        }
+        renderer_->DrawQuad(q);
+    };
+    disc(v.center, v.radius, Color(0.1f, 0.1f, 0.1f, 0.35f));
+    disc(v.knob, v.radius * 0.45f, Color(1, 1, 1, 0.8f));
+}
+
+}  // namespace gulch

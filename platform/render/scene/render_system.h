@@ -1,0 +1,106 @@
+#pragma once
+// RenderSystem: draws the running scene each frame (EngineSystem::Render) with
+// a renderer it owns. Seen from the main camera (whose pixelSize it sets to the
+// target's size), it submits every active, enabled MeshRenderer,
+// CharacterRenderer, ParticleSystem and TrailRenderer, their blob shadows, then
+// the UI overlay, the on-screen stick and any overlay hook (a pause menu).
+// Without a main camera it draws nothing that frame (one warning).
+//
+// Catalogue meshes and character looks are uploaded once per kind and cached,
+// so many renderers of one kind cost one instanced draw.
+#include "platform/render/renderer.h"
+#include "platform/scene/engine_system.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gulch {
+
+namespace input {
+class OnScreenStick;
+}
+class MeshRenderer;
+class CharacterRenderer;
+class ParticleSystem;
+class TrailRenderer;
+class Camera;
+
+class RenderSystem final : public EngineSystem {
+public:
+    // Draws with `renderer`; adds the built-in sprites and loads the UI font.
+    explicit RenderSystem(std::unique_ptr<render::Renderer> renderer);
+    ~RenderSystem() override;
+
+    int Priority() const override { return 100; }
+    void Render(Engine& engine) override;
+
+    // Draws one frame of the scene without presenting it (Render calls this).
+    void DrawFrame(Engine& engine);
+    render::Renderer& GetRenderer() { return *renderer_; }
+    // Counters of the last drawn frame (draw calls, instances, triangles).
+    const render::FrameStats& LastStats() const { return stats_; }
+    // The light, ambient and sky used for every frame.
+    render::Lighting& GetLighting() { return lighting_; }
+    // The font UI text is drawn with (DejaVu Sans), none when it failed to load.
+    render::FontId UiFont() const { return font_; }
+
+    // The on-screen stick to draw over the scene; null draws none. Not owned.
+    void SetStick(const input::OnScreenStick* stick) { stick_ = stick; }
+    // Drawn after everything else each frame, in screen pixels.
+    using OverlayHook = std::function<void(render::Renderer&, Vec2 targetSize)>;
+    void SetOverlayHook(OverlayHook hook) { overlay_ = std::move(hook); }
+    // Whether Render also presents the frame (a window); headless keeps it.
+    void SetPresent(bool present) { present_ = present; }
+    // Makes this system's atlas the one UI images measure their sprites in (InstallRenderSystem does).
+    void ConnectUi();
+
+    // The GPU mesh of a catalogue key, uploaded on first use; none for an unknown key.
+    render::MeshId ModelMesh(std::string_view key);
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    void Collect(Engine& engine);
+    void DrawMeshes();
+    void DrawCharacters(float time);
+    void DrawParticles();
+    void DrawTrails(const Vec3& cameraPosition, float now);
+    void DrawUi(Engine& engine, Vec2 target);
+    void DrawStick();
+    render::MaterialId MaterialFor(render::TextureId texture);
+
+    std::unique_ptr<render::Renderer> renderer_;
+    render::Lighting lighting_;
+    render::FrameStats stats_;
+    render::FontId font_;
+    render::MaterialId baseMaterial_;
+    std::unordered_map<std::uint32_t, render::MaterialId> textureMaterials_;
+    std::unordered_map<std::string, render::MeshId, StringHash, std::equal_to<>> models_;
+    std::unordered_map<std::uint32_t, render::MeshId> looks_;
+    const input::OnScreenStick* stick_ = nullptr;
+    OverlayHook overlay_;
+    bool present_ = false;
+    bool connectedUi_ = false;
+    bool warnedCamera_ = false;
+
+    // Reused every frame so a steady frame allocates nothing here.
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<CharacterRenderer*> characters_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<TrailRenderer*> trails_;
+};
+
+// Adds a RenderSystem drawing with `renderer` to the engine; null when renderer is null.
+RenderSystem* InstallRenderSystem(Engine& engine, std::unique_ptr<render::Renderer> renderer);
+
+// Converts a scene camera to the renderer's camera (same position, rotation and lens).
+render::Camera ToRenderCamera(const Camera& camera);
+
+}  // namespace gulch

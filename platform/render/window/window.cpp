@@ -1,0 +1,302 @@
+#include "platform/render/window/window.h"
+
+#include "platform/core/log.h"
+#include "platform/input/input_system.h"
+#include "platform/render/scene/render_system.h"
+#include "platform/render/window/pause_menu.h"
+#include "platform/scene/engine.h"
+
+#if GULCH_WINDOW_HAS_AUDIO
+#include "platform/audio/audio_scene_system.h"
+#endif
+#if GULCH_WINDOW_HAS_UI
+#include "platform/ui/event_system.h"
+#include "platform/ui/screen.h"
+#endif
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace gulch {
+
+namespace {
+
+using window::PauseMenu;
+
+constexpr float kMaxFrameSeconds = 0.1f;
+constexpr int kMousePointer = 0;
+constexpr int kFingerBase = 1;  // finger pointers are numbered from here
+
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, RenderSystem& rs, input::Joystick& joystick)
+        : engine_(engine), rs_(rs), joystick_(joystick) {}
+
+    bool quit = false;
+
+    void Resized() {
+        const Vec2 px = rs_.GetRenderer().TargetSize();
+        joystick_.Stick().SetScreenSize(px.x, px.y);
+#if GULCH_WINDOW_HAS_UI
+        ui::SetScreenSize(px.x, px.y);
+#endif
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT: Window(e.window); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Down(kMousePointer, FromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    Move(kMousePointer, FromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Up(kMousePointer, FromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN: Down(Finger(e.tfinger), FromNormalized(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION: Move(Finger(e.tfinger), FromNormalized(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERUP: Up(Finger(e.tfinger), FromNormalized(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: Key(e.key); break;
+            case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+            case SDL_CONTROLLERAXISMOTION: Axis(); break;
+            case SDL_CONTROLLERBUTTONDOWN: ControllerButton(e.cbutton.button); break;
+            default: break;
+        }
+    }
+
+    void CloseAll() {
+        for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+        controllers_.clear();
+    }
+
+    void DrawMenu(render::Renderer& r, Vec2 size) { menu_.Draw(r, rs_.UiFont(), size); }
+
+private:
+    // Pointer positions in target pixels, top-left origin (the on-screen stick's convention).
+    Vec2 FromWindow(int x, int y) const {
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        int ww = 1, wh = 1;
+        if (w) SDL_GetWindowSize(w, &ww, &wh);
+        const Vec2 px = rs_.GetRenderer().TargetSize();
+        return {x * px.x / std::max(ww, 1), y * px.y / std::max(wh, 1)};
+    }
+    Vec2 FromNormalized(float x, float y) const {
+        const Vec2 px = rs_.GetRenderer().TargetSize();
+        return {x * px.x, y * px.y};
+    }
+    Vec2 BottomLeft(Vec2 topLeft) const { return {topLeft.x, rs_.GetRenderer().TargetSize().y - topLeft.y}; }
+    static int Finger(const SDL_TouchFingerEvent& f) { return kFingerBase + static_cast<int>(f.fingerId & 0xFFFF); }
+
+    void Down(int id, Vec2 p) {
+        if (menu_.IsOpen()) {
+            Choose(PauseMenu::HitTest(rs_.GetRenderer().TargetSize(), BottomLeft(p)));
+            return;
+        }
+#if GULCH_WINDOW_HAS_UI
+        const Vec2 b = BottomLeft(p);
+        if (auto* events = engine_.GetSystem<ui::EventSystem>(); events && events->PointerDown(id, b.x, b.y)) return;
+#endif
+        joystick_.Stick().PointerDown(id, p.x, p.y);
+    }
+    void Move(int id, Vec2 p) {
+#if GULCH_WINDOW_HAS_UI
+        const Vec2 b = BottomLeft(p);
+        if (auto* events = engine_.GetSystem<ui::EventSystem>(); events && events->PointerMove(id, b.x, b.y)) return;
+#endif
+        joystick_.Stick().PointerMove(id, p.x, p.y);
+    }
+    void Up(int id, Vec2 p) {
+#if GULCH_WINDOW_HAS_UI
+        const Vec2 b = BottomLeft(p);
+        if (auto* events = engine_.GetSystem<ui::EventSystem>(); events && events->PointerUp(id, b.x, b.y)) return;
+#endif
+        (void)p;
+        joystick_.Stick().PointerUp(id);
+    }
+
+    void Key(const SDL_KeyboardEvent& k) {
+        const bool down = k.type == SDL_KEYDOWN;
+        switch (k.keysym.sym) {
+            case SDLK_w: case SDLK_UP:
+                if (menu_.IsOpen()) { if (down) menu_.MoveSelection(-1); }
+                else joystick_.Keyboard().SetKey(input::Key::Up, down);
+                break;
+            case SDLK_s: case SDLK_DOWN:
+                if (menu_.IsOpen()) { if (down) menu_.MoveSelection(1); }
+                else joystick_.Keyboard().SetKey(input::Key::Down, down);
+                break;
+            case SDLK_a: case SDLK_LEFT: joystick_.Keyboard().SetKey(input::Key::Left, down); break;
+            case SDLK_d: case SDLK_RIGHT: joystick_.Keyboard().SetKey(input::Key::Right, down); break;
+            case SDLK_ESCAPE:
+                if (down && !k.repeat) ToggleMenu();
+                break;
+            case SDLK_RETURN: case SDLK_SPACE:
+                if (down && !k.repeat && menu_.IsOpen()) Choose(menu_.Selected());
+                break;
+            default: break;
+        }
+    }
+
+    void Window(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
+            default: break;
+        }
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == appPaused_) return;
+        appPaused_ = paused;
+        // Held keys and presses would stick while the window cannot see their release.
+        if (paused) joystick_.ReleaseDevices();
+        engine_.SendApplicationPause(paused);
+    }
+
+    void OpenController(int index) {
+        if (!SDL_IsGameController(index)) return;
+        if (SDL_GameController* c = SDL_GameControllerOpen(index)) {
+            controllers_.push_back(c);
+            log::Info("Window: game controller '{}' connected", SDL_GameControllerName(c));
+        }
+    }
+    void CloseController(SDL_JoystickID id) {
+        std::erase_if(controllers_, [id](SDL_GameController* c) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != id) return false;
+            SDL_GameControllerClose(c);
+            return true;
+        });
+        if (controllers_.empty()) joystick_.Gamepad().Disconnect();
+    }
+    void Axis() {
+        if (controllers_.empty()) return;
+        SDL_GameController* c = controllers_.front();
+        joystick_.Gamepad().SetRaw(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
+                                   SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+    }
+    void ControllerButton(std::uint8_t button) {
+        if (button == SDL_CONTROLLER_BUTTON_START) return ToggleMenu();
+        if (!menu_.IsOpen()) return;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) menu_.MoveSelection(-1);
+        else if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) menu_.MoveSelection(1);
+        else if (button == SDL_CONTROLLER_BUTTON_A) Choose(menu_.Selected());
+        else if (button == SDL_CONTROLLER_BUTTON_B) ToggleMenu();
+    }
+
+    void ToggleMenu() {
+        Time& t = engine_.GetTime();
+        if (menu_.IsOpen()) {
+            menu_.Close();
+            t.timeScale = savedTimeScale_;
+        } else {
+            menu_.Open();
+            savedTimeScale_ = t.timeScale;
+            t.timeScale = 0;
+            joystick_.ReleaseDevices();
+        }
+    }
+    void Choose(PauseMenu::Action a) {
+        switch (a) {
+            case PauseMenu::Action::Resume: ToggleMenu(); break;
+            case PauseMenu::Action::Settings: menu_.ShowSettingsNote(); break;
+            case PauseMenu::Action::Quit: quit = true; break;
+            case PauseMenu::Action::None: break;
+        }
+    }
+
+    Engine& engine_;
+    RenderSystem& rs_;
+    input::Joystick& joystick_;
+    PauseMenu menu_;
+    std::vector<SDL_GameController*> controllers_;
+    float savedTimeScale_ = 1.f;
+    bool appPaused_ = false;
+};
+
+std::unique_ptr<render::Renderer> MakeWindowRenderer(const WindowOptions& o) {
+    render::RendererConfig config;
+    config.surface = render::Surface::Window;
+    config.width = o.width;
+    config.height = o.height;
+    config.title = o.title;
+    config.vsync = o.vsync;
+    std::string error;
+    if (!o.gles) {
+        config.api = render::GraphicsApi::GL33;
+        if (auto r = render::Renderer::Create(config, &error)) return r;
+        log::Warning("Window: no GL 3.3 context ({}), trying GLES 3.0", error);
+    }
+    config.api = render::GraphicsApi::GLES30;
+    auto r = render::Renderer::Create(config, &error);
+    if (!r) log::Error("Window: no window could be made: {}", error);
+    return r;
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const WindowOptions& options) {
+    if (engine.GetSystem<RenderSystem>()) {
+        log::Error("Window: the engine already has a render system");
+        return 1;
+    }
+    auto renderer = MakeWindowRenderer(options);
+    if (!renderer) return 1;
+    log::Info("Window: {}", renderer->Description());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::Warning("Window: game controllers unavailable: {}", SDL_GetError());
+
+    RenderSystem* rs = InstallRenderSystem(engine, std::move(renderer));
+    InputSystem* in = input::Install(engine);
+#if GULCH_WINDOW_HAS_AUDIO
+    if (options.audio) {
+        AudioSceneSystem* audio = audio::Install(engine, audio::Backend::Sdl);
+        if (audio && audio->Audio().ActiveBackend() != audio::Backend::Sdl) audio->Audio().OpenDevice(audio::Backend::Sdl);
+    }
+#endif
+#if GULCH_WINDOW_HAS_UI
+    ui::Install(engine);
+#endif
+    WindowLoop loop(engine, *rs, in->Joystick());
+    rs->SetStick(&in->Joystick().Stick());
+    rs->SetOverlayHook([&loop](render::Renderer& r, Vec2 size) { loop.DrawMenu(r, size); });
+    loop.Resized();
+    if (options.onStart) options.onStart(engine);
+
+    int result = 0;
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int frame = 0; !loop.quit; ++frame) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) loop.Handle(e);
+        if (loop.quit) break;
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        engine.Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
+        if (engine.IsQuitting()) break;
+        const bool lastFrame = options.frameLimit > 0 && frame + 1 >= options.frameLimit;
+        if (lastFrame && !options.screenshotOnExit.empty() && !rs->GetRenderer().SavePng(options.screenshotOnExit))
+            result = 2;
+        rs->GetRenderer().Present();
+        if (lastFrame) break;
+    }
+    if (!engine.IsQuitting()) engine.SendApplicationQuit();
+    rs->SetOverlayHook({});
+    rs->SetStick(nullptr);
+    loop.CloseAll();
+    return result;
+}
+
+}  // namespace gulch
