@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
+#include "platform/render/scene/offscreen.h"
 #include "player/player_controller.h"
 
 #include <filesystem>
@@ -105,9 +106,8 @@ ScenarioHooks Game::Hooks() {
     return h;
 }
 
-bool Game::Screenshot(const std::string&, std::string& error) {
-    error = "screenshots are not available yet: this build has no renderer";
-    return false;
+bool Game::Screenshot(const std::string& file, std::string& error) {
+    return RenderOffscreenPng(*engine_, file, config_.width, config_.height, &error);
 }
 
 }  // namespace gulch::app

@@ -2,6 +2,7 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "app/scenario_runner.h"
+#include "platform/render/window/window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -46,6 +47,18 @@ int main(int argc, char** argv) {
         app::ScenarioResult r = runner.RunFile(opt.run);
         if (r.exitCode != 0) std::fprintf(stderr, "gulch: %s: %s\n", opt.run.c_str(), r.message.c_str());
         return r.exitCode;
+    }
+
+    if (!config.headless) {
+        WindowOptions w;
+        w.width = opt.width;
+        w.height = opt.height;
+        if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
+        if (opt.seconds) w.frameLimit = static_cast<int>(std::lround(*opt.seconds * 60));
+        w.screenshotOnExit = opt.screenshot;
+        int rc = RunWindowed(engine, w);
+        if (rc == 1) std::fprintf(stderr, "gulch: no window could be opened; try --headless\n");
+        return rc;
     }
 
     long frames = opt.frames ? *opt.frames : static_cast<long>(std::lround((opt.seconds ? *opt.seconds : 5.0) * opt.fps));

@@ -45,6 +45,7 @@ TEST_F(Town, GotoTargetFliesThereAndBackWhileTheStickIsFrozen) {
     poi->GetTransform().SetPosition({20, 0, 30});
     Seconds(0.1f);
     Vec3 start = rig->GetTransform().Position();
+    float z0 = player->GetTransform().Position().z;
     rig->GotoTarget(&poi->GetTransform());
     Input::Joystick().SetScripted(0, 1);
     Seconds(0.5f);  // holds still for 0.75 s
@@ -54,13 +55,13 @@ TEST_F(Town, GotoTargetFliesThereAndBackWhileTheStickIsFrozen) {
     Seconds(0.75f);  // t = 2.5: still holding
     ExpectNear(rig->GetTransform().Position(), {20, 10, 15});
     EXPECT_TRUE(player->isTween);
-    EXPECT_NEAR(player->GetTransform().Position().z, 0.f, 0.05f) << "the stick does nothing while flying";
+    EXPECT_NEAR(player->GetTransform().Position().z, z0, 0.05f) << "the stick does nothing while flying";
     Seconds(1.3f);  // t = 3.8: back, and the stick works again
     EXPECT_FALSE(rig->isTween);
     EXPECT_FALSE(player->isTween);
     ExpectNear(rig->GetTransform().Position(), player->GetTransform().Position() + rig->followOffset, 0.3f);
     Seconds(0.5f);
-    EXPECT_GT(player->GetTransform().Position().z, 0.5f);
+    EXPECT_GT(player->GetTransform().Position().z, z0 + 0.5f);
     Input::Joystick().Release();
 }
 

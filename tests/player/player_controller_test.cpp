@@ -51,10 +51,11 @@ TEST_F(Town, TurnsTheShortWayThroughZero) {
 
 TEST_F(Town, TweenFreezesTheStick) {
     player->isTween = true;
+    float z0 = player->GetTransform().Position().z;
     ASSERT_EQ(Run("stick 0 1\nstep 1\n").exitCode, 0);
     EXPECT_EQ(player->_inputDir, Vec2(0.f));
     EXPECT_NEAR(player->_currentSpeed, 0.f, 1e-6);
-    EXPECT_NEAR(player->GetTransform().Position().z, 0.f, 0.01f);
+    EXPECT_NEAR(player->GetTransform().Position().z, z0, 0.01f);
 }
 
 // The vertical speed is gravity itself on every physics step, also while walking.
