@@ -2,6 +2,8 @@
 // a plain array, and heap allocations in a steady frame.
 #include "platform/routine/routine.h"
 #include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
+#include "platform/tween/tween_system.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +105,31 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// The steady frame of the budget: 10,000 tweens and 10,000 routines at once.
+void BM_SteadyFrameTweensAndRoutines(benchmark::State& state) {
+    Engine engine;
+    tween::Install(engine);
+    engine.Routines().Reserve(10000);
+    long counter = 0;
+    std::vector<float> values(10000, 0.f);
+    for (int i = 0; i < 100; ++i) {
+        auto* o = engine.CreateObject("o");
+        auto* owner = o->AddComponent<Owner>();
+        for (int k = 0; k < 100; ++k) owner->StartRoutine(Ticker(counter));
+    }
+    for (float& v : values) Tween::To(v, 1.f, 3600.f).SetLoops(-1, tween::LoopType::Yoyo);
+    for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Step(1.f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    benchmark::DoNotOptimize(counter);
+}
+BENCHMARK(BM_SteadyFrameTweensAndRoutines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 GULCH_DEFINE(Owner) {}
