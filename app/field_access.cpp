@@ -244,12 +244,16 @@ bool GetField(Engine& engine, const FieldPath& p, Json& out, std::string& error)
         }
     } else {
         const reflect::FieldInfo* f = c->Type().FindField(p.field);
-        if (!f) {
+        if (f) {
+            PathWriteContext w;
+            whole = f->type->toJson(f->address(static_cast<Object*>(c)), w);
+        } else if (const reflect::OpInfo* op = c->Type().FindOp(p.field); op && op->arg == reflect::Arg::Kind::None) {
+            // A query without arguments reads like a value: IsPlaying, time.
+            whole = op->invoke(static_cast<Object*>(c), reflect::Arg{});
+        } else {
             error = c->Type().Name() + " has no field \"" + p.field + "\"";
             return false;
         }
-        PathWriteContext w;
-        whole = f->type->toJson(f->address(static_cast<Object*>(c)), w);
     }
     Json* v = Navigate(whole, p.rest, error);
     if (!v) return false;

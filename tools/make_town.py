@@ -131,7 +131,10 @@ hud = {
 
 doc = {
     "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}],
-    "objects": [{"name": "Game", "components": [{"type": "Manager"}]}, town, player, camera, hud],
+    "objects": [{"name": "Game", "components": [{"type": "Manager"}], "children": [
+        {"name": "Music", "components": [{"type": "AudioSource", "clip": "@BG", "loop": True, "volume": 0.35,
+                                          "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}]},
+        town, player, camera, hud],
 }
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
