@@ -107,7 +107,13 @@ ScenarioHooks Game::Hooks() {
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {
-    return RenderOffscreenPng(*engine_, file, config_.width, config_.height, &error);
+    render::FrameStats stats;
+    bool ok = RenderOffscreenPng(*engine_, file, config_.width, config_.height, &error, &stats);
+    if (ok) {
+        lastDrawCalls_ = stats.drawCalls;
+        lastTriangles_ = static_cast<int>(stats.triangles);
+    }
+    return ok;
 }
 
 }  // namespace gulch::app

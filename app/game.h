@@ -31,6 +31,9 @@ public:
     ScenarioHooks Hooks();
     // Renders the current frame into a PNG (needs the renderer).
     bool Screenshot(const std::string& file, std::string& error);
+    // Draw calls and triangles of the last screenshot (0 before any).
+    int LastDrawCalls() const { return lastDrawCalls_; }
+    int LastTriangles() const { return lastTriangles_; }
 
     static std::string DefaultContentDir();
 
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<Engine> engine_;
     std::string contentDir_;
     GameConfig config_;
+    int lastDrawCalls_ = 0, lastTriangles_ = 0;
 };
 
 }  // namespace gulch::app

@@ -67,11 +67,18 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("gulch: scene %s, %ld frames, %.2f simulated s, %.3f s wall (%.0f frames/s)\n", opt.scene.c_str(), frames,
                 engine.GetTime().time, wall, wall > 0 ? frames / wall : 0.0);
-    if (opt.stats)
-        std::printf("gulch: %zu objects, %.3f ms per frame\n", engine.ObjectCount(), frames ? wall * 1000 / frames : 0.0);
     if (!opt.screenshot.empty() && !game.Screenshot(opt.screenshot, error)) {
         std::fprintf(stderr, "gulch: %s\n", error.c_str());
         return 1;
+    }
+    if (opt.stats) {
+        std::printf("gulch: %zu objects, %.4f ms per simulated frame\n", engine.ObjectCount(),
+                    frames ? wall * 1000 / frames : 0.0);
+        if (!opt.screenshot.empty())
+            std::printf("gulch: last frame drawn with %d draw calls, %d triangles\n", game.LastDrawCalls(),
+                        game.LastTriangles());
+        else
+            std::printf("gulch: headless runs draw nothing; add --screenshot FILE for draw calls\n");
     }
     return 0;
 }

@@ -15,7 +15,8 @@ bool Fail(std::string* error, std::string text) {
 }
 }  // namespace
 
-bool RenderOffscreenPng(Engine& engine, const std::string& path, int width, int height, std::string* error) {
+bool RenderOffscreenPng(Engine& engine, const std::string& path, int width, int height, std::string* error,
+                        render::FrameStats* stats) {
     if (width <= 0 || height <= 0) return Fail(error, fmt::format("bad size {}x{}", width, height));
     if (!Camera::Main()) return Fail(error, "the scene has no camera");
     render::RendererConfig config;
@@ -29,6 +30,7 @@ bool RenderOffscreenPng(Engine& engine, const std::string& path, int width, int 
     RenderSystem system(std::move(renderer));
     if (auto* live = engine.GetSystem<RenderSystem>()) system.GetLighting() = live->GetLighting();
     system.DrawFrame(engine);
+    if (stats) *stats = system.LastStats();
     if (!system.GetRenderer().SavePng(path)) return Fail(error, "could not write " + path);
     return true;
 }
