@@ -85,6 +85,18 @@ void BM_RawLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_RawLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Steps warmed-up frames as the benchmark's loop and reports heap allocations per frame.
+void StepCountingAllocations(Engine& engine, benchmark::State& state) {
+    for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);
+    long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Step(1.f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames ? frames : 1);
+}
+
 // Whole engine frames with 10,000 routines owned by behaviours: allocations per steady frame.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     Engine engine;
@@ -94,14 +106,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         auto* owner = engine.CreateObject("o")->AddComponent<Owner>();
         for (int k = 0; k < 100; ++k) owner->StartRoutine(Ticker(counter));
     }
-    for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);  // warm up
-    long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        engine.Step(1.f / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    StepCountingAllocations(engine, state);
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
@@ -119,14 +124,7 @@ void BM_SteadyFrameTweensAndRoutines(benchmark::State& state) {
         for (int k = 0; k < 100; ++k) owner->StartRoutine(Ticker(counter));
     }
     for (float& v : values) Tween::To(v, 1.f, 3600.f).SetLoops(-1, tween::LoopType::Yoyo);
-    for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);
-    long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        engine.Step(1.f / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    StepCountingAllocations(engine, state);
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SteadyFrameTweensAndRoutines)->Unit(benchmark::kMicrosecond);
