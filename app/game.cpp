@@ -67,7 +67,6 @@ void Game::InstallSystems() {
     layout::Install(e);
     ui::Install(e);
     ui::SetScreenSize(static_cast<float>(config_.width), static_cast<float>(config_.height));
-    Manager::SetLayoutRefresher([](Behaviour&) { LayoutSystem::ForceUpdate(); });
     // Headless runs keep the same audio state on the null device.
     audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
     anim::LoadControllerAssets(e, fs::path(contentDir_) / "animators");

@@ -1,9 +1,64 @@
 #include "frame/extentions.h"
 
+#include "platform/audio/audio_components.h"
+#include "platform/physics/collider_components.h"
+#include "platform/render/scene/mesh_renderer.h"
+#include "platform/render/scene/model_catalogue.h"
+#include "platform/render/scene/particle_system.h"
+#include "platform/scene/transform.h"
+
 namespace gulch {
 
 namespace {
 constexpr float kSamePoint = 0.00001f;
+}
+
+Bounds Extentions::GetBounds(const SceneObject& root) {
+    Bounds box{Vec3(0.f), Vec3(0.f)};
+    const Transform& space = root.GetTransform();
+    auto visit = [&](auto& self, const SceneObject& o) -> void {
+        if (const MeshRenderer* r = o.GetComponent<MeshRenderer>()) {
+            if (const render::MeshData* mesh = ModelCatalogue::Shared().Find(r->model)) {
+                const Transform& t = o.GetTransform();
+                box.Encapsulate(space.InverseTransformPoint(t.TransformPoint(mesh->bounds.Min())));
+                box.Encapsulate(space.InverseTransformPoint(t.TransformPoint(mesh->bounds.Max())));
+            }
+        }
+        for (const Transform* child : o.GetTransform().Children()) self(self, child->GetSceneObject());
+    };
+    visit(visit, root);
+    return box;
+}
+
+Bounds Extentions::GetBounds(const Component& root, float expand) {
+    std::vector<Transform*> parts = root.GetSceneObject().GetComponentsInChildren<Transform>();
+    Vec3 centre = root.GetTransform().Position();
+    if (!parts.empty()) {
+        Vec3 sum(0.f);
+        for (const Transform* t : parts) sum += t->Position();
+        centre = sum / static_cast<float>(parts.size());
+    }
+    Bounds box{centre, Vec3(0.f)};
+    for (const Transform* t : parts) {
+        if (const MeshRenderer* r = t->GetComponent<MeshRenderer>())
+            box.Encapsulate(r->WorldBounds());
+        else if (const Collider* c = t->GetComponent<Collider>())
+            box.Encapsulate(c->Bounds());
+    }
+    box.Expand(expand);
+    return box;
+}
+
+void Extentions::PlayIfNotPlaying(AudioSource* source) {
+    if (source && !source->IsPlaying()) source->Play();
+}
+
+void Extentions::StopAndClear(ParticleSystem* system, bool withChildren) {
+    if (system) system->StopAndClear(withChildren);
+}
+
+void Extentions::StopEmission(ParticleSystem* system, bool withChildren) {
+    if (system) system->Stop(withChildren);
 }
 
 Vec2 Extentions::With(const Vec2& v, std::optional<float> x, std::optional<float> y) {

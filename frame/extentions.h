@@ -1,6 +1,6 @@
 #pragma once
-// Extentions: small operations on scene objects, transforms, vectors, colours
-// and lists that every gameplay behaviour uses.
+// Extentions: small operations on scene objects, transforms, vectors, colours,
+// particle systems, audio sources and lists that every gameplay behaviour uses.
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
@@ -15,8 +15,19 @@
 
 namespace gulch {
 
+class AudioSource;
+class ParticleSystem;
+
 class Extentions {
 public:
+    // Box of the meshes (MeshRenderer models) of root and all its descendants,
+    // active or not, in root's local space. It always holds root's origin.
+    static Bounds GetBounds(const SceneObject& root);
+    // World box of the mesh renderers of root's active hierarchy (or, on objects
+    // without one, their colliders), grown by `expand` on every axis (half on
+    // each side). It always holds the average position of those objects.
+    static Bounds GetBounds(const Component& root, float expand);
+
     // Copies with the given components replaced: With(v, std::nullopt, 5.f).
     static Vec2 With(const Vec2& v, std::optional<float> x = {}, std::optional<float> y = {});
     static Vec3 With(const Vec3& v, std::optional<float> x = {}, std::optional<float> y = {},
@@ -25,6 +36,15 @@ public:
                         std::optional<std::uint8_t> b = {}, std::optional<std::uint8_t> a = {});
     static Color With(const Color& c, std::optional<float> r = {}, std::optional<float> g = {},
                       std::optional<float> b = {}, std::optional<float> a = {});
+
+    // Starts playback unless the source is already playing; nothing for nullptr.
+    static void PlayIfNotPlaying(AudioSource* source);
+    // Stops emitting and removes the live particles, of the child systems too if
+    // withChildren; nothing for nullptr.
+    static void StopAndClear(ParticleSystem* system, bool withChildren);
+    // Stops emitting (of the child systems too if withChildren); live particles
+    // finish their lives. Nothing for nullptr.
+    static void StopEmission(ParticleSystem* system, bool withChildren);
 
     // Its own active flag (not the effective activity through its parents).
     static bool IsActive(const SceneObject& o) { return o.ActiveSelf(); }

@@ -98,9 +98,10 @@ public:
             registered_ = e;
         }
     }
-    // Unregisters from the channel it registered with (gameEvent unless the
-    // scene rewired it meanwhile, which must not leave a stale entry behind).
+    // Unregisters from gameEvent, if set, and from the channel it joined when
+    // enabled if the scene rewired it meanwhile: no channel keeps a stale entry.
     void OnDisable() override {
+        if (E* e = gameEvent.Get()) e->UnregisterListener(this);
         if (E* e = registered_.Get()) e->UnregisterListener(this);
         registered_.Reset();
     }

@@ -98,7 +98,7 @@ int Helper::RandomInt(int min, int max, const std::vector<int>& excluded) {
 }
 
 int Helper::RandomInt(int min, int max, int numberToMatch) {
-    if ((max <= min + 1) && min == numberToMatch) {
+    if (static_cast<long long>(max) <= static_cast<long long>(min) + 1 && min == numberToMatch) {
         log::Error("RandomInt: every number of [{}, {}) is excluded", min, max);
         return min;
     }

@@ -2,6 +2,7 @@
 
 #include "frame/pool_manager.h"
 #include "platform/core/log.h"
+#include "platform/layout/layout_system.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/engine.h"
 
@@ -28,8 +29,9 @@ constexpr SlotRule kRules[] = {
 static_assert(std::size(kRules) == static_cast<std::size_t>(Manager::Main::Count));
 
 const reflect::TypeInfo* SlotType(Manager::Main which) {
-    // PoolManager is named directly so that linking the registry links the pools.
+    // Named directly so that linking the registry links the pools and the layouts.
     if (which == Manager::Main::PoolManager) return &PoolManager::StaticType();
+    if (which == Manager::Main::Layout) return &LayoutGroup::StaticType();
     return reflect::TypeInfo::Find(kRules[static_cast<int>(which)].typeName);
 }
 
@@ -62,7 +64,19 @@ const char* Manager::TypeNameOf(Main which) {
 
 void Manager::UpdateLayout() {
     Behaviour* layout = Find(Main::Layout);
-    if (layout && refresher_) refresher_(*layout);
+    if (refresher_ && layout) {
+        refresher_(*layout);
+        return;
+    }
+    // The scheduled pass arranges every layout (piles, trays, carried stacks),
+    // so bringing it forward is what "at once" means; a bare engine has only
+    // the registry's own layout to arrange.
+    LayoutSystem* system = Engine::Get().GetSystem<LayoutSystem>();
+    if (system) {
+        system->RunPass();
+    } else if (auto* group = dynamic_cast<LayoutGroup*>(layout)) {
+        group->Arrange();
+    }
 }
 
 void Manager::SetLayoutRefresher(LayoutRefresher refresher) { refresher_ = refresher; }

@@ -67,10 +67,12 @@ public:
     // The declared type name a slot is filled from ("CameraFollow", "LayoutGroup", ...).
     static const char* TypeNameOf(Main which);
 
-    // Makes the layout component recompute its arrangement now instead of at
-    // its next pass. Does nothing without a layout or an installed refresher.
+    // Makes the layouts recompute their arrangement now instead of at the
+    // layout system's next pass: the pass runs at once. Without a layout
+    // system, only the registry's own layout (Layout) is arranged.
     static void UpdateLayout();
-    // The layout module installs how a layout is refreshed; nullptr removes it.
+    // Replaces how UpdateLayout refreshes while the registry has a layout;
+    // nullptr restores the default.
     using LayoutRefresher = void (*)(Behaviour& layout);
     static void SetLayoutRefresher(LayoutRefresher refresher);
 

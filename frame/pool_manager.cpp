@@ -53,17 +53,19 @@ void PoolManager::OnAwake() {
                                 &Spawn, &Despawn, false, kByteKeyedCapacity, kByteKeyedMax));
     }
     for (const Ref<PooledObjectSO>& so : scriptablePooledObjectsBySO) CreateObjectPool(so);
-    Ref<SceneObject> shell = bulletShellTemplate;
-    bulletShell = ObjectPool<SceneObject>(
-        [shell]() -> SceneObject* {
-            const SceneObject* t = shell.Get();
+    Ref<ParticleSystem> shell = bulletShellTemplate;
+    bulletShell = ObjectPool<ParticleSystem>(
+        [shell]() -> ParticleSystem* {
+            const ParticleSystem* t = shell.Get();
             if (!t) {
                 log::Error("PoolManager has no bullet shell template");
                 return nullptr;
             }
-            return Engine::Get().Instantiate(*t);
+            SceneObject* copy = Engine::Get().Instantiate(t->GetSceneObject());
+            return copy->GetComponent<ParticleSystem>();
         },
-        [](SceneObject& o) { Extentions::Show(o); }, [](SceneObject& o) { Extentions::Hide(o); }, true,
+        [](ParticleSystem& p) { Extentions::Show(p.GetSceneObject()); },
+        [](ParticleSystem& p) { Extentions::Hide(p.GetSceneObject()); }, true,
         kNamedCapacity, kNamedMax);
 }
 

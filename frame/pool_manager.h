@@ -13,6 +13,7 @@
 #include "frame/object_pool.h"
 #include "frame/pooled_object.h"
 #include "frame/singleton.h"
+#include "platform/render/scene/particle_system.h"
 
 #include <cstdint>
 #include <map>
@@ -28,10 +29,11 @@ public:
     std::vector<Ref<PooledObjectSO>> scriptablePooledObjects;      // byte key = index (fewer than 256)
     std::vector<Ref<PooledObjectSO>> scriptablePooledObjectsBySO;  // keyed by asset name
     std::vector<Ref<PooledObjectSO>> collectibleSO;                // goods item of each CollectibleType
-    Ref<SceneObject> bulletShellTemplate;                          // the shell effect's template
+    Ref<ParticleSystem> bulletShellTemplate;                       // the shell effect's template
 
-    // The shell pool, used directly by weapons: Get shows a shell, Release hides it.
-    ObjectPool<SceneObject> bulletShell;
+    // The shell pool, used directly by weapons: Get shows a shell's object,
+    // Release hides it. Weapons play and stop the effect themselves.
+    ObjectPool<ParticleSystem> bulletShell;
 
     // An object from the byte-keyed pool `id` (its OnObjectSpawn has run), or nullptr without such a pool.
     PooledObject* GetFromPool(std::uint8_t id);

@@ -112,6 +112,13 @@ TEST_F(Channels, RegistrationFollowsEnablingAndIsIdempotent) {
     engine.CreateObject("Loose")->AddComponent<VoidEventListener>()->SetEnabled(false);  // no channel: nothing happens
     channel->Raise();
     EXPECT_TRUE(Take().empty());
+
+    // Wired and registered by code after it was enabled: disabling still leaves its channel.
+    auto* late = engine.CreateObject("Late")->AddComponent<VoidEventListener>();
+    late->gameEvent = channel;
+    channel->RegisterListener(late);
+    late->SetEnabled(false);
+    EXPECT_EQ(channel->ListenerCount(), 0u);
 }
 
 TEST_F(Channels, ListenersRegisterBeforeDefaultOrderCreationSteps) {

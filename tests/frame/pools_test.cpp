@@ -35,7 +35,8 @@ protected:
         bullet = Kind("Bullet", false);
         coin = Kind("CoinItem", true);
         coin->template_->id = 7;
-        SceneObject* shellTemplate = engine.CreateTemplate("Shell");
+        auto* shellTemplate = engine.CreateTemplate("Shell")->AddComponent<ParticleSystem>();
+        shellTemplate->preset = ParticleSystem::Preset::Shells;
         engine.RegisterScene("game", [this, shellTemplate](Engine& e, std::string&) {
             auto* root = e.CreateObject("Game");
             root->AddComponent<Manager>();
@@ -124,15 +125,24 @@ TEST_F(Pools, UnknownKindsGiveNothingAndStrayReleasesStayOut) {
     EXPECT_EQ(t->calls.back(), "spawn");
 }
 
-TEST_F(Pools, ShellPoolShowsAndHidesItsCopies) {
-    SceneObject* shell = pools->bulletShell.Get();
+TEST_F(Pools, ShellPoolHandsOutParticleEffectsShownAndHidesThemOnRelease) {
+    // What a weapon does with a shell: get, play, stop, release.
+    ParticleSystem* shell = pools->bulletShell.Get();
     ASSERT_NE(shell, nullptr);
-    EXPECT_TRUE(shell->ActiveSelf());
+    EXPECT_NE(shell, pools->bulletShellTemplate.Get()) << "a copy, not the template";
+    EXPECT_EQ(shell->preset, ParticleSystem::Preset::Shells);
+    EXPECT_TRUE(shell->GetSceneObject().ActiveSelf());
+    shell->Play();
+    EXPECT_GT(shell->ParticleCount(), 0);
+    shell->Stop();
     pools->bulletShell.Release(shell);
-    EXPECT_FALSE(shell->ActiveSelf());
+    EXPECT_FALSE(shell->GetSceneObject().ActiveSelf());
     EXPECT_EQ(pools->bulletShell.Get(), shell);
-    EXPECT_TRUE(shell->ActiveSelf());
+    EXPECT_TRUE(shell->GetSceneObject().ActiveSelf());
+    EXPECT_NE(pools->bulletShell.Get(), shell) << "a second shell while the first is out";
+    EXPECT_EQ(pools->bulletShell.CountAll(), 2u);
     EXPECT_EQ(pools->bulletShell.MaxSize(), 10000u);
+    EXPECT_TRUE(pools->bulletShell.CollectionCheck());
 }
 
 TEST_F(Pools, FreeObjectsDestroyedMeanwhileAreNotHandedOut) {

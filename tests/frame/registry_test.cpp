@@ -6,6 +6,7 @@
 #include "frame/pool_manager.h"
 #include "frame/singleton.h"
 #include "frame/template_manager.h"
+#include "platform/layout/layout_system.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/engine.h"
 
@@ -178,6 +179,36 @@ TEST_F(Registry, ManagerPublishesMainBehavioursAndSetsUpTheFrame) {
     ASSERT_NE(Manager::PoolManager(), nullptr);
     EXPECT_EQ(Manager::PoolManager()->GetName(), "Pools");
     save::DefaultStore().SetSettings({});
+}
+
+TEST_F(Registry, UpdateLayoutArrangesAtOnce) {
+    // With the layout system every layout's pass is brought forward; without
+    // it the registry's own layout is all there is to arrange.
+    for (bool withSystem : {false, true}) {
+        Engine e;
+        if (withSystem) layout::Install(e);
+        PileLayout* stray = nullptr;
+        PileLayout* pile = nullptr;
+        e.RegisterScene("game", [&](Engine& en, std::string&) {
+            BuildGameScene(en, true);
+            stray = en.CreateObject("StrayPile")->AddComponent<PileLayout>();
+            pile = en.CreateObject("Pile", &en.Find("Game")->GetTransform())->AddComponent<PileLayout>();
+            for (PileLayout* p : {stray, pile}) {
+                p->columns = 2;
+                p->spacing = Vec2(1.f);
+                for (const char* item : {"a", "b"}) en.CreateObject(item, &p->GetTransform());
+            }
+            return true;
+        });
+        ASSERT_TRUE(e.LoadSceneNow("game"));
+        ASSERT_EQ(Manager::Layout(), pile) << "the first layout among the registry's children";
+        for (PileLayout* p : {stray, pile}) p->GetTransform().GetChild(1)->SetLocalPosition(Vec3(9.f));
+        Manager::SetLayoutRefresher(nullptr);
+        Manager::UpdateLayout();  // no engine step in between
+        EXPECT_EQ(pile->GetTransform().GetChild(1)->LocalPosition(), Vec3(1, 0, 0)) << withSystem;
+        EXPECT_EQ(stray->GetTransform().GetChild(1)->LocalPosition(), withSystem ? Vec3(1, 0, 0) : Vec3(9.f))
+            << withSystem;
+    }
 }
 
 TEST_F(Registry, ManagerRunsBeforeEveryOtherCreationStep) {
