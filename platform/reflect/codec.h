@@ -203,6 +203,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
         }
         U u{};
         if (!Codec<U>::FromJson(j, u, c)) return false;
+        // A named enumeration indexes tables by value: refuse numbers it has no name for.
+        if (!EnumNames<E>::names.empty() && (static_cast<std::int64_t>(u) < 0 ||
+                                             static_cast<std::uint64_t>(u) >= EnumNames<E>::names.size()))
+            return c.Fail("enumeration value " + std::to_string(static_cast<std::int64_t>(u)) + " out of range 0.." +
+                          std::to_string(EnumNames<E>::names.size() - 1));
         v = static_cast<E>(u);
         return true;
     }

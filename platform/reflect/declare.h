@@ -36,6 +36,13 @@ using RoutineStarter = void (*)(Object* owner, Routine routine);
 void SetRoutineStarter(RoutineStarter starter);
 RoutineStarter GetRoutineStarter();
 
+template <typename T>
+struct IsRefArg : std::false_type {};
+template <typename T>
+struct IsRefArg<Ref<T>> : std::true_type {
+    using Target = T;
+};
+
 // Conversion of a bound operation's argument.
 template <typename A>
 struct ArgTraits {
@@ -56,23 +63,28 @@ struct ArgTraits {
         else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.kind == Arg::Kind::Int ? float(a.i) : a.f);
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return D(a.s);
         else if constexpr (std::is_pointer_v<D>) {
-            using T = std::remove_pointer_t<D>;
-            return static_cast<D>(static_cast<T*>(Object::Lookup(a.object)));
+            // Checked: a channel's payload may be an object of another type.
+            using T = std::remove_cv_t<std::remove_pointer_t<D>>;
+            return dynamic_cast<T*>(Object::Lookup(a.object));
         } else if constexpr (std::is_same_v<D, Vec3>) return Vec3(a.v[0], a.v[1], a.v[2]);
         else if constexpr (std::is_same_v<D, Vec2>) return Vec2(a.v[0], a.v[1]);
         else if constexpr (std::is_same_v<D, Color>) return Color(a.v[0], a.v[1], a.v[2], a.v[3]);
         else {
+            static_assert(IsRefArg<D>::value, "unsupported argument type of a bound operation");
             D r;
-            r.AssignId(a.object);
+            if (dynamic_cast<typename IsRefArg<D>::Target*>(Object::Lookup(a.object))) r.AssignId(a.object);
             return r;
         }
     }
     static const TypeInfo* ObjectType() {
-        if constexpr (std::is_pointer_v<D>) {
-            using T = std::remove_cv_t<std::remove_pointer_t<D>>;
-            if constexpr (IsDeclared<T>::value) return &T::StaticType();
-            else return nullptr;
-        } else return nullptr;
+        if constexpr (std::is_pointer_v<D>) return DeclaredType<std::remove_cv_t<std::remove_pointer_t<D>>>();
+        else if constexpr (IsRefArg<D>::value) return DeclaredType<typename IsRefArg<D>::Target>();
+        else return nullptr;
+    }
+    template <typename T>
+    static const TypeInfo* DeclaredType() {
+        if constexpr (IsDeclared<T>::value) return &T::StaticType();
+        else return nullptr;
     }
     static const ValueType* Value() {
         if constexpr (std::is_pointer_v<D> || std::is_same_v<D, std::string_view>) return nullptr;

@@ -72,15 +72,23 @@ std::uint32_t Scheduler::Allocate() {
     }
     Entry& e = entries_[slot];
     std::uint32_t gen = e.generation;
+    bool listed = e.listed;
     e = Entry{};
     e.generation = gen;
     e.live = true;
     ++live_;
-    active_.push_back(slot);
+    // A slot freed and reused before the list was compacted is still listed.
+    if (!listed) active_.push_back(slot);
+    e.listed = true;
     return slot;
 }
 
 RoutineHandle Scheduler::Start(Routine r, ObjectId owner) {
+    RoutineHandle handle = Create(std::move(r), owner);
+    return Run(handle) ? handle : RoutineHandle{};
+}
+
+RoutineHandle Scheduler::Create(Routine r, ObjectId owner) {
     if (!r) return {};
     std::uint32_t slot = Allocate();
     Routine::Handle h = r.Release();
@@ -88,9 +96,17 @@ RoutineHandle Scheduler::Start(Routine r, ObjectId owner) {
     h.promise().slot = slot;
     entries_[slot].handle = h;
     entries_[slot].owner = owner;
-    RoutineHandle handle{slot, entries_[slot].generation};
-    Resume(slot);
-    return IsRunning(handle) ? handle : RoutineHandle{};
+    entries_[slot].fresh = true;
+    return {slot, entries_[slot].generation};
+}
+
+bool Scheduler::Run(RoutineHandle handle) {
+    if (!IsRunning(handle)) return false;
+    if (entries_[handle.index].fresh) {
+        entries_[handle.index].fresh = false;
+        Resume(handle.index);
+    }
+    return IsRunning(handle);
 }
 
 bool Scheduler::StartChild(Routine::Handle parent, Routine child) {
@@ -205,15 +221,11 @@ void Scheduler::SetCondition(std::uint32_t slot, bool (*test)(void*), void* ctx)
 
 void Scheduler::SetWaitOn(std::uint32_t slot, RoutineHandle other) {
     Entry& e = entries_[slot];
-    if (!IsRunning(other)) {
-        e.wait = Wait::NextFrame;
-        return;
-    }
-    e.wait = Wait::Child;
+    // Polled, not linked: any number of routines may await one handle, and
+    // the awaited routine is not ours to stop when the awaiter is stopped.
+    e.wait = Wait::Handle;
     e.waitingOn = other.index;
     e.waitingOnGen = other.generation;
-    // The awaited routine keeps its own parent link if it is someone's child.
-    if (!entries_[other.index].parent) entries_[other.index].parent = slot;
 }
 
 void Scheduler::BeginFrame(std::uint64_t frame, double scaledTime, double unscaledTime) {
@@ -237,14 +249,17 @@ void Scheduler::ResumeFrame() {
             case Wait::Seconds: go = time_ + kEpsilon >= e.wake; break;
             case Wait::RealSeconds: go = unscaledTime_ + kEpsilon >= e.wake; break;
             case Wait::Condition: go = e.test(e.ctx); break;
+            case Wait::Handle: go = !IsRunning({e.waitingOn, e.waitingOnGen}); break;
             default: break;
         }
         if (go && entries_[slot].live) Resume(slot);
     }
     if (dirtyActive_) {
         std::size_t w = 0;
-        for (std::uint32_t s : active_)
+        for (std::uint32_t s : active_) {
             if (entries_[s].live) active_[w++] = s;
+            else entries_[s].listed = false;
+        }
         active_.resize(w);
         dirtyActive_ = false;
     }
@@ -263,6 +278,7 @@ void Scheduler::ResumeFixed() {
 void Scheduler::Clear() {
     for (std::uint32_t s : active_) {
         Entry& e = entries_[s];
+        e.listed = false;
         if (!e.live) continue;
         e.live = false;
         if (e.handle) e.handle.destroy();

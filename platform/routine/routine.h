@@ -147,7 +147,8 @@ struct WaitWhile {
 template <typename F>
 WaitWhile(F) -> WaitWhile<F>;
 
-// Awaiting a handle waits until that routine has ended (or was stopped).
+// Awaiting a handle waits until that routine has ended (or was stopped). The
+// awaited routine stays independent: stopping the awaiter leaves it running.
 struct AwaitHandle {
     RoutineHandle handle;
     bool await_ready() const noexcept;
@@ -171,6 +172,11 @@ public:
     // Starts a routine owned by `owner` and runs it at once up to its first wait.
     // Returns an empty handle if the routine ended without waiting.
     RoutineHandle Start(Routine r, ObjectId owner = {});
+    // Start in two halves: Create registers the routine without running it, so
+    // the owner can record the handle before any of its code runs; Run then
+    // runs it up to its first wait (once) and tells whether it is still running.
+    RoutineHandle Create(Routine r, ObjectId owner = {});
+    bool Run(RoutineHandle h);
     // Stops a routine (and the child it awaits); its frame is destroyed, nothing more of it runs.
     void Stop(RoutineHandle h);
     bool IsRunning(RoutineHandle h) const;
@@ -187,7 +193,7 @@ public:
     void Reserve(std::size_t n);
 
     // Internal: called by awaiters.
-    enum class Wait : std::uint8_t { None, NextFrame, Seconds, RealSeconds, Condition, Fixed, Child };
+    enum class Wait : std::uint8_t { None, NextFrame, Seconds, RealSeconds, Condition, Fixed, Child, Handle };
     void SetWait(std::uint32_t slot, Wait kind, double param);
     void SetCondition(std::uint32_t slot, bool (*test)(void*), void* ctx);
     void SetWaitOn(std::uint32_t slot, RoutineHandle other);
@@ -202,12 +208,14 @@ private:
         bool live = false;
         bool resuming = false;
         bool killRequested = false;
+        bool fresh = false;   // created, not yet run
+        bool listed = false;  // present in active_ (a reused slot must not be listed twice)
         double wake = 0;
         bool (*test)(void*) = nullptr;
         void* ctx = nullptr;
         std::uint64_t suspendFrame = 0;
         std::uint64_t suspendPass = 0;
-        std::uint32_t waitingOn = 0;  // child slot we wait for
+        std::uint32_t waitingOn = 0;  // child (or awaited handle's) slot we wait for
         std::uint32_t waitingOnGen = 0;
         std::uint32_t parent = 0;     // slot waiting for us
         ObjectId owner;

@@ -43,9 +43,13 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         auto& s = e->Routines();
         std::erase_if(routines_, [&](RoutineHandle h) { return !s.IsRunning(h); });
     }
-    RoutineHandle h = e->Routines().Start(std::move(routine), Id());
-    if (h) routines_.push_back(h);
-    return h;
+    Scheduler& s = e->Routines();
+    RoutineHandle h = s.Create(std::move(routine), Id());
+    if (!h) return {};
+    // Listed before its first run: if that run deactivates or destroys the
+    // object, or calls StopAllRoutines, the routine is stopped with the rest.
+    routines_.push_back(h);
+    return s.Run(h) ? h : RoutineHandle{};
 }
 
 void Behaviour::StopRoutine(RoutineHandle& handle) {

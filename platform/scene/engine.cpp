@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace gulch {
 namespace {
@@ -13,6 +15,12 @@ Engine* g_current = nullptr;
 void StartOwnedRoutine(Object* owner, Routine r) {
     if (auto* b = dynamic_cast<Behaviour*>(owner)) b->StartRoutine(std::move(r));
 }
+
+// Lifecycle callbacks may destroy anything at once (DestroyImmediate), so code
+// that goes on after a callback checks its objects by id, never by pointer.
+bool Alive(ObjectId id, const Object* o) { return Object::Lookup(id) == o; }
+SceneObject* LookupObject(ObjectId id) { return static_cast<SceneObject*>(Object::Lookup(id)); }
+std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
 }  // namespace
 
 // Sort key of the lifecycle calls: execution order, then creation order.
@@ -32,10 +40,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     scheduler_.Clear();
-    for (SceneSlot slot : {SceneSlot::Active, SceneSlot::Persistent, SceneSlot::Template}) {
-        auto roots = RootsOf(slot);
-        for (SceneObject* o : roots) DestroyNow(*o);
-    }
+    for (SceneSlot slot : {SceneSlot::Active, SceneSlot::Persistent, SceneSlot::Template}) DestroyRoots(slot);
     scheduler_.Clear();
     systems_.clear();
     assets_.Clear();
@@ -226,6 +231,14 @@ void Engine::ProcessDestroyQueue() {
     }
 }
 
+void Engine::DestroyRoots(SceneSlot slot) {
+    std::vector<ObjectId> ids;
+    for (SceneObject* o : RootsOf(slot)) ids.push_back(o->Id());
+    // One root's OnDestroy may destroy another root.
+    for (ObjectId id : ids)
+        if (SceneObject* o = LookupObject(id)) DestroyNow(*o);
+}
+
 void Engine::Unregister(Behaviour& b) {
     b.destroyed_ = true;
     auto it = std::lower_bound(behaviours_.begin(), behaviours_.end(), &b, [](const Behaviour* x, const Behaviour* y) {
@@ -238,15 +251,22 @@ void Engine::Unregister(Behaviour& b) {
     std::replace(newBehaviours_.begin(), newBehaviours_.end(), &b, static_cast<Behaviour*>(nullptr));
     std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
     std::replace(batchAwake_.begin(), batchAwake_.end(), &b, static_cast<Behaviour*>(nullptr));
+    for (auto& pass : awakePasses_) std::replace(pass.begin(), pass.end(), &b, static_cast<Behaviour*>(nullptr));
     behavioursDirty_ = true;
 }
 
 void Engine::DestroyComponentNow(Component& c) {
     SceneObject& o = c.GetSceneObject();
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        const ObjectId id = b->Id();
         RunDisable(*b);
+        if (!Alive(id, b)) return;  // its object went with a callback
         b->StopAllRoutines();
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_ && !b->destroyed_) {
+            b->destroyed_ = true;  // no routine may start from its OnDestroy
+            b->OnDestroy();
+        }
+        if (!Alive(id, b)) return;
         Unregister(*b);
     }
     auto& list = o.components_;
@@ -258,43 +278,75 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyNow(SceneObject& root) {
-    // Collect the subtree first: callbacks may re-parent or create objects.
-    std::vector<SceneObject*> subtree;
+    // The subtree is held by id: OnDisable and OnDestroy may destroy, re-parent
+    // or create objects, and every member is looked up again before use.
+    std::vector<ObjectId> ids;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        subtree.push_back(&o);
+        ids.push_back(o.Id());
         o.destroying_ = true;
         for (Transform* c : o.transform_->children_) collect(c->GetSceneObject());
     };
     collect(root);
-    std::vector<ObjectId> ids;
-    for (SceneObject* o : subtree) ids.push_back(o->Id());
-    for (SceneObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i)
+    for (ObjectId id : ids) {
+        SceneObject* o = LookupObject(id);
+        for (std::size_t i = 0; o && i < o->components_.size(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                const ObjectId bid = b->Id();
                 RunDisable(*b);
-                b->StopAllRoutines();
+                if (Alive(bid, b)) b->StopAllRoutines();
+                if (!Alive(id, o)) o = nullptr;
             }
-        o->activeInHierarchy_ = false;
+        // From here on the object is out of the world: no routine can start on it.
+        if (o) o->activeInHierarchy_ = false;
     }
-    for (SceneObject* o : subtree)
-        for (std::size_t i = 0; i < o->components_.size(); ++i)
+    for (ObjectId id : ids) {
+        SceneObject* o = LookupObject(id);
+        for (std::size_t i = 0; o && i < o->components_.size(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
-                if (b->awoken_ && !b->destroyed_) b->OnDestroy();
-                Unregister(*b);
+                const ObjectId bid = b->Id();
+                if (b->awoken_ && !b->destroyed_) {
+                    b->destroyed_ = true;
+                    b->OnDestroy();
+                }
+                if (Alive(bid, b)) Unregister(*b);
+                if (!Alive(id, o)) o = nullptr;
             }
-    for (SceneObject* o : subtree)
-        for (auto& s : systems_) s->OnDestroyObject(*o);
-    // Detach the root from its parent or its scene's roots.
-    if (Object::IsLive(&root)) {
-        if (Transform* p = root.transform_->parent_) {
+    }
+    for (ObjectId id : ids)
+        if (SceneObject* o = LookupObject(id))
+            for (auto& sys : systems_) sys->OnDestroyObject(*o);
+    std::unordered_set<std::uint64_t> doomed;
+    for (ObjectId id : ids) doomed.insert(Key(id));
+    // A child parented in by a callback goes the whole way too, callbacks included.
+    for (bool again = true; again;) {
+        again = false;
+        for (ObjectId id : ids) {
+            SceneObject* o = LookupObject(id);
+            if (!o) continue;
+            for (Transform* c : o->transform_->children_)
+                if (!doomed.count(Key(c->GetSceneObject().Id()))) {
+                    DestroyNow(c->GetSceneObject());
+                    again = true;
+                    break;
+                }
+            if (again) break;
+        }
+    }
+    // Unlink every member whose parent lives on (the root, and any member a
+    // callback moved out), then delete.
+    for (ObjectId id : ids) {
+        SceneObject* o = LookupObject(id);
+        if (!o) continue;
+        if (Transform* p = o->transform_->parent_) {
+            if (doomed.count(Key(p->GetSceneObject().Id()))) continue;
             auto& sib = p->children_;
-            sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
+            sib.erase(std::remove(sib.begin(), sib.end(), o->transform_), sib.end());
         } else {
-            for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+            for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
         }
     }
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-        if (Object* o = Object::Lookup(*it)) delete static_cast<SceneObject*>(o);
+        if (SceneObject* o = LookupObject(*it)) delete o;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -320,41 +372,41 @@ void Engine::BeginBatch() { ++batchDepth_; }
 
 void Engine::EndBatch() {
     if (--batchDepth_ > 0) return;
+    // The batch is over while its creation calls run: what they create (a
+    // component added, a template instantiated) gets its own creation calls at
+    // once, as anywhere else. The pass stays reachable in awakePasses_ so a
+    // destruction during a creation call nulls its entries.
     while (!batchAwake_.empty()) {
-        auto batch = std::move(batchAwake_);
+        awakePasses_.push_back(std::move(batchAwake_));
         batchAwake_.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) {
+        const std::size_t pass = awakePasses_.size() - 1;
+        std::stable_sort(awakePasses_[pass].begin(), awakePasses_[pass].end(), [](const Behaviour* a, const Behaviour* b) {
             if (!a || !b) return a != nullptr && b == nullptr;
             return BehaviourOrder::Less(a, b);
         });
-        // Keep the batch reachable so destruction during a creation call nulls its entry.
-        ++batchDepth_;
-        batchAwake_ = batch;
-        for (std::size_t i = 0; i < batchAwake_.size(); ++i) {
-            Behaviour* b = batchAwake_[i];
-            if (b && !b->awoken_ && b->GetSceneObject().activeInHierarchy_ && !b->destroyed_) {
-                batchAwake_[i] = nullptr;
-                RunAwake(*b);
-            }
+        // Indexed each time: a nested pass may move the outer vector.
+        for (std::size_t i = 0; i < awakePasses_[pass].size(); ++i) {
+            Behaviour* b = std::exchange(awakePasses_[pass][i], nullptr);
+            if (b && !b->awoken_ && !b->destroyed_ && b->GetSceneObject().activeInHierarchy_) RunAwake(*b);
         }
-        batchAwake_.erase(std::remove(batchAwake_.begin(), batchAwake_.end(), nullptr), batchAwake_.end());
-        // Anything left was added during the pass: run it in the next round.
-        --batchDepth_;
-        if (batchAwake_ == batch) batchAwake_.clear();
+        awakePasses_.pop_back();
     }
 }
 
 void Engine::RunAwake(Behaviour& b) {
     if (b.awoken_ || b.destroyed_) return;
+    const ObjectId id = b.Id();
     b.awoken_ = true;
     b.Awake();
-    if (!b.destroyed_ && b.enabled_ && b.GetSceneObject().activeInHierarchy_) RunEnable(b);
+    if (Alive(id, &b) && !b.destroyed_ && b.enabled_ && b.GetSceneObject().activeInHierarchy_) RunEnable(b);
 }
 
 void Engine::RunEnable(Behaviour& b) {
     if (b.enabledCalled_ || b.destroyed_) return;
+    const ObjectId id = b.Id();
     b.enabledCalled_ = true;
     b.OnEnable();
+    if (!Alive(id, &b) || b.destroyed_) return;
     if (!b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
         startQueue_.push_back(&b);
@@ -389,20 +441,29 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
     bool now = parentActive && o.activeSelf_ && o.slot_ != SceneSlot::Template && !o.destroying_;
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
+    const ObjectId self = o.Id();
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
         if (!b || b->destroyed_) continue;
+        const ObjectId id = b->Id();
         if (now) {
             if (!b->awoken_) RunAwake(*b);
             else if (b->enabled_) RunEnable(*b);
         } else {
             RunDisable(*b);
-            b->StopAllRoutines();
+            if (Alive(id, b)) b->StopAllRoutines();
         }
-        if (o.activeInHierarchy_ != now) return;  // a callback flipped it back
+        // Destroyed, or a callback flipped it back (and so handled the rest).
+        if (!Alive(self, &o) || o.activeInHierarchy_ != now) return;
     }
-    auto children = o.transform_->children_;
-    for (Transform* c : children) ActivateTree(c->GetSceneObject(), now);
+    std::vector<ObjectId> children;
+    children.reserve(o.transform_->children_.size());
+    for (Transform* c : o.transform_->children_) children.push_back(c->GetSceneObject().Id());
+    for (ObjectId id : children) {
+        if (!Alive(self, &o) || o.activeInHierarchy_ != now) return;
+        SceneObject* c = LookupObject(id);
+        if (c && c->transform_->parent_ == o.transform_) ActivateTree(*c, now);
+    }
 }
 
 void Engine::MoveRootToSlot(SceneObject& root, SceneSlot slot) {
@@ -450,6 +511,7 @@ void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
 }
 
 void Engine::MergeNewBehaviours() {
+    if (passDepth_ > 0) return;  // a walk of the list is under way: merge before the next
     if (behavioursDirty_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
         behavioursDirty_ = false;
@@ -486,12 +548,14 @@ void Engine::ProcessStarts() {
 #define GULCH_CALL_EACH(hook)                                                              \
     do {                                                                                   \
         MergeNewBehaviours();                                                              \
+        ++passDepth_;                                                                      \
         const std::size_t n = behaviours_.size();                                          \
         for (std::size_t i = 0; i < n; ++i) {                                              \
             Behaviour* b = behaviours_[i];                                                 \
             if (!b || !b->enabledCalled_ || !b->started_ || b->GetSceneObject().destroying_) continue; \
             b->hook();                                                                     \
         }                                                                                  \
+        --passDepth_;                                                                      \
     } while (0)
 
 void Engine::Step(float dt) {
@@ -610,10 +674,9 @@ bool Engine::LoadScene(std::string_view name) {
 
 void Engine::UnloadActiveScene() {
     for (auto& s : systems_) s->OnSceneUnload(*this);
-    auto roots = RootsOf(SceneSlot::Active);
-    for (SceneObject* o : roots)
-        if (Object::IsLive(o)) DestroyNow(*o);
-    RootsOf(SceneSlot::Active).clear();
+    DestroyRoots(SceneSlot::Active);
+    // Objects an OnDestroy created meanwhile belong to the scene being replaced.
+    while (!RootsOf(SceneSlot::Active).empty()) DestroyRoots(SceneSlot::Active);
 }
 
 bool Engine::LoadSceneNow(std::string_view name, std::string* errorOut) {
@@ -724,19 +787,25 @@ void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
                      [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
 }
 
+// The list is walked in place (destruction nulls its entries), never copied:
+// a copy would keep pointers to behaviours a callback deletes.
 void Engine::SendApplicationPause(bool paused) {
     MergeNewBehaviours();
-    auto list = behaviours_;
-    for (Behaviour* b : list)
-        if (b && Object::IsLive(b) && b->enabledCalled_) b->OnApplicationPause(paused);
+    ++passDepth_;
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
+    --passDepth_;
 }
 
 void Engine::SendApplicationQuit() {
     quitting_ = true;
     MergeNewBehaviours();
-    auto list = behaviours_;
-    for (Behaviour* b : list)
-        if (b && Object::IsLive(b) && b->enabledCalled_) b->OnApplicationQuit();
+    ++passDepth_;
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationQuit();
+    --passDepth_;
 }
 
 }  // namespace gulch

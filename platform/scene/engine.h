@@ -156,6 +156,7 @@ private:
     void ProcessStarts();
     void ProcessDestroyQueue();
     void DestroyNow(SceneObject& o);
+    void DestroyRoots(SceneSlot slot);
     void DestroyComponentNow(Component& c);
     void Unregister(Behaviour& b);
     void RunInvokes();
@@ -176,6 +177,9 @@ private:
     std::vector<Behaviour*> newBehaviours_;  // merged in before the next pass
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> batchAwake_;
+    // Creation passes being run by EndBatch, innermost last (an Awake may
+    // instantiate, which runs a pass of its own at once).
+    std::vector<std::vector<Behaviour*>> awakePasses_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<PendingInvoke> invokes_;
     std::map<std::string, SceneDef, std::less<>> scenes_;
@@ -184,6 +188,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::uint64_t sequence_ = 0;
     int batchDepth_ = 0;
+    int passDepth_ = 0;  // inside a walk of behaviours_: its indices must not move
     bool behavioursDirty_ = false;
     bool quitting_ = false;
     bool stepping_ = false;

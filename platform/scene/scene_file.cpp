@@ -127,6 +127,12 @@ struct SceneFile::Impl : reflect::ReadContext {
     std::vector<Pending> pending;
     std::vector<std::function<bool(std::string&)>> checks;
     bool resolveNow = false;
+    bool readingTemplates = false;
+    // Component fields given so far. Pending references point into a field's
+    // storage, so a second value for a list would leave them pointing at freed
+    // memory: each field is given once per object.
+    std::set<std::pair<std::uint64_t, std::string>> assigned;
+    static std::uint64_t Key(const Object& o) { return (std::uint64_t(o.Id().index) << 32) | o.Id().generation; }
 
     bool ReadRef(const Json& j, const TypeInfo& type, ObjectId* target) override {
         *target = {};
@@ -215,8 +221,9 @@ struct SceneFile::Impl : reflect::ReadContext {
                 break;
             }
         }
-        resolveNow = false;
         if (ok) {
+            // Still resolving at once: a check may read references itself (a
+            // binding's object argument), and nothing would flush them later.
             auto cs = std::move(checks);
             checks.clear();
             for (auto& check : cs) {
@@ -228,6 +235,7 @@ struct SceneFile::Impl : reflect::ReadContext {
                 }
             }
         }
+        resolveNow = false;
         if (ok) {
             path = savedPath;
             current = savedCurrent;
@@ -272,6 +280,8 @@ struct SceneFile::Impl : reflect::ReadContext {
             if (tname.starts_with("$")) tname.erase(0, 1);
             SceneObject* tpl = engine->FindTemplate(tname);
             if (!tpl) return Err("unknown template \"" + tname + "\"");
+            // A template used inside another must have its references filled before it is copied.
+            if (readingTemplates && !Flush()) return false;
             o = engine->Instantiate(*tpl, parent, false);
             o->SetName(name.empty() ? tpl->GetName() : name);
         } else {
@@ -387,6 +397,7 @@ struct SceneFile::Impl : reflect::ReadContext {
             fields.erase("enabled");
         }
         Scope s(*this, "(" + type + ")");
+        for (auto it = fields.begin(); it != fields.end(); ++it) assigned.insert({Key(*comp), it.key()});
         return reflect::RecordFromJson(*ti, fields, static_cast<Object*>(comp), *this, true);
     }
 
@@ -407,8 +418,11 @@ struct SceneFile::Impl : reflect::ReadContext {
             const TypeInfo* ti = TypeInfo::Find(key.substr(0, dot));
             Component* comp = ti ? target->GetComponent(*ti) : nullptr;
             if (!comp) return Err("the instance has no component \"" + key.substr(0, dot) + "\"");
+            std::string field = key.substr(dot + 1);
+            if (!assigned.insert({Key(*comp), field}).second)
+                return Err("field \"" + key + "\" is given twice for this object");
             Json one = Json::object();
-            one[key.substr(dot + 1)] = it.value();
+            one[field] = it.value();
             SceneObject* saved = current;
             current = target;
             bool ok = reflect::RecordFromJson(comp->Type(), one, static_cast<Object*>(comp), *this, true);
@@ -493,6 +507,7 @@ bool SceneFile::Impl::ReadDocument(const std::string& name, const Json& doc, con
         Scope s(*this, ".templates");
         const Json& ts = doc["templates"];
         if (!ts.is_array()) return Err("expected a list of objects");
+        readingTemplates = true;
         for (std::size_t i = 0; i < ts.size(); ++i) {
             Scope si(*this, "[" + std::to_string(i) + "]");
             const Json& n = ts[i];
@@ -502,6 +517,7 @@ bool SceneFile::Impl::ReadDocument(const std::string& name, const Json& doc, con
             SceneObject* o = nullptr;
             if (!BuildNode(n, nullptr, true, o)) return false;
         }
+        readingTemplates = false;
     }
     for (std::size_t i = 0; i < assetFields.size(); ++i) {
         auto& [asset, fields] = assetFields[i];

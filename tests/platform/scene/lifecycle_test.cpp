@@ -6,9 +6,6 @@
 
 namespace gulch::test {
 
-GULCH_DEFINE(Probe) { t.Field("label", &Probe::label); }
-GULCH_DEFINE(EarlyProbe) { t.Order(-10); }
-
 namespace {
 
 class Lifecycle : public ::testing::Test {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace gulch::test {
 namespace {
 
@@ -126,6 +128,95 @@ TEST_F(Routines, StoppingItselfIsSafe) {
     Frames(5);
     // The body runs on to its next wait, then nothing more of it.
     EXPECT_EQ(n, 3);
+}
+
+TEST(RoutineOwners, NeverResumedOnceTheOwnerIsDeactivatedOrDestroyed) {
+    enum class Gone { Deactivated, Destroyed };
+    enum class How { ByEarlierRoutineInSamePass, WhileAwaitingAChild, InItsOwnFirstRun };
+    for (Gone gone : {Gone::Deactivated, Gone::Destroyed})
+        for (How how : {How::ByEarlierRoutineInSamePass, How::WhileAwaitingAChild, How::InItsOwnFirstRun}) {
+            SCOPED_TRACE(testing::Message() << "gone " << int(gone) << ", how " << int(how));
+            Engine e;
+            Probe* killer = e.CreateObject("killer")->AddComponent<Probe>();
+            Probe* victim = e.CreateObject("victim")->AddComponent<Probe>();
+            SceneObject* target = &victim->GetSceneObject();
+            auto kill = [&e, target, gone] {
+                if (gone == Gone::Deactivated) target->SetActive(false);
+                else e.DestroyImmediate(target);
+            };
+            int parent = 0, child = 0;
+            auto loop = [](int& n) -> Routine {
+                for (;;) {
+                    ++n;
+                    co_await NextFrame{};
+                }
+            };
+            if (how == How::InItsOwnFirstRun) {
+                victim->StartRoutine([](int& n, std::function<void()> k) -> Routine {
+                    ++n;
+                    k();
+                    for (;;) {
+                        co_await NextFrame{};
+                        ++n;
+                    }
+                }(parent, kill));
+            } else {
+                // The killer's routine was started first, so it is resumed first in the pass.
+                killer->StartRoutine([](std::function<void()> k) -> Routine {
+                    co_await NextFrame{};
+                    co_await NextFrame{};
+                    k();
+                }(kill));
+                if (how == How::WhileAwaitingAChild) {
+                    victim->StartRoutine([](int& n, Routine c) -> Routine {
+                        co_await std::move(c);
+                        ++n;
+                    }(parent, loop(child)));
+                } else {
+                    victim->StartRoutine(loop(parent));
+                }
+            }
+            for (int i = 0; i < 4; ++i) e.Step(0.1f);
+            int parentAtEnd = parent, childAtEnd = child;
+            for (int i = 0; i < 3; ++i) e.Step(0.1f);
+            EXPECT_EQ(parent, parentAtEnd);
+            EXPECT_EQ(child, childAtEnd);
+            EXPECT_LE(parent + child, how == How::InItsOwnFirstRun ? 1 : 2) << "resumed after the kill";
+            EXPECT_EQ(e.Routines().RunningCount(), 0u);
+        }
+}
+
+TEST_F(Routines, AwaitingAHandleWaitsForItButDoesNotOwnIt) {
+    Probe* other = engine.CreateObject("other")->AddComponent<Probe>();
+    int ticks = 0;
+    bool finish = false;
+    RoutineHandle worker = other->StartRoutine([](int& n, bool& f) -> Routine {
+        while (!f) {
+            ++n;
+            co_await NextFrame{};
+        }
+    }(ticks, finish));
+    std::vector<std::string> done;
+    auto waiter = [](RoutineHandle h, std::vector<std::string>& d, std::string name) -> Routine {
+        co_await h;
+        d.push_back(name);
+    };
+    owner->StartRoutine(waiter(worker, done, "first"));
+    Probe* third = engine.CreateObject("third")->AddComponent<Probe>();
+    third->StartRoutine(waiter(worker, done, "second"));
+    Frames(2);
+    // Stopping an awaiter (its owner goes) leaves the awaited routine running.
+    third->GetSceneObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_TRUE(engine.Routines().IsRunning(worker));
+    // A routine awaited by several resumes every one of them when it ends.
+    third->GetSceneObject().SetActive(true);
+    third->StartRoutine(waiter(worker, done, "third"));
+    finish = true;
+    Frames(2);
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
 }
 
 }  // namespace

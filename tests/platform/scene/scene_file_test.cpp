@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace gulch::test {
 
 class Score : public Asset {
@@ -108,9 +110,16 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithOneClearMessage) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Door", "onOpen": [{"target": "A", "call": "Open", "arg": "x"}]}]}]})", "expected a whole number as the argument"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
         {R"({"objects": [{"template": "Nope"}]})", "unknown template \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Door", "width": 1}], "set": {"Door.width": 2}}]})", "field \"Door.width\" is given twice"},
+        {R"({"objects": [{"template": "Gate", "set": {"Door.onOpen": [], "#Door.onOpen": []}}]})", "is given twice"},
+        {"{\n  \"objects\": [\n    {\"name\": \"A\"}\n  ,]\n}", "bad.json:4:4: parse error"},
         {R"({"objects": [{"name": "A",}]})", "bad.json:1:"},
         {R"([[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]])", "nesting deeper than 64"},
     };
+    std::string gate;
+    auto gateFile = SceneFile::StageText(engine, "gate.json", R"({"templates": [{"name": "Gate", "components": [{"type": "Door"}]}]})", gate);
+    ASSERT_NE(gateFile, nullptr) << gate;
+    gateFile->Commit();
     for (const auto& c : cases) {
         std::string e = Fail(c.text);
         EXPECT_NE(e.find(c.expect), std::string::npos) << "for " << c.text << "\n got: " << e;
@@ -125,12 +134,40 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithOneClearMessage) {
     EXPECT_NE(engine.Find("Town/Bank"), nullptr);
 }
 
+TEST_F(SceneFiles, TemplateUsedInsideAnotherKeepsItsReferences) {
+    std::string error;
+    auto staged = SceneFile::StageText(engine, "yard.json", R"({"templates": [
+        {"name": "Gate", "components": [{"type": "Door", "hinge": "./Hinge"}], "children": [{"name": "Hinge"}]},
+        {"name": "Yard", "children": [{"template": "Gate", "name": "G"}]}]})", error);
+    ASSERT_NE(staged, nullptr) << error;
+    staged->Commit();
+    SceneObject* yard = engine.Instantiate(*engine.FindTemplate("Yard"));
+    Transform* gate = yard->GetTransform().Find("G");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->GetSceneObject().GetComponent<Door>()->hinge.Get(), gate->Find("Hinge"));
+}
+
+TEST_F(SceneFiles, ARefusedFileLeavesNoTemplateOrAssetBehind) {
+    Fail(R"({"assets": [{"name": "Fresh", "type": "Score"}],
+             "templates": [{"name": "Shed"}],
+             "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    EXPECT_EQ(engine.FindTemplate("Shed"), nullptr);
+    EXPECT_EQ(engine.Assets().Find("Fresh"), nullptr);
+}
+
 TEST_F(SceneFiles, OversizedFileIsRefused) {
     SceneFileLimits limits;
     limits.maxBytes = 16;
     std::string error;
     EXPECT_EQ(SceneFile::StageText(engine, "big.json", std::string(100, ' ') + "{}", error, limits), nullptr);
     EXPECT_NE(error.find("over the limit"), std::string::npos);
+    std::string path = ::testing::TempDir() + "big_scene.json";
+    {
+        std::ofstream(path) << std::string(100, ' ') << "{}";
+    }
+    EXPECT_EQ(SceneFile::Stage(engine, path, error, limits), nullptr);
+    EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(path, 0), 0u) << error;
 }
 
 }  // namespace
