@@ -2,6 +2,7 @@
 
 #include "platform/anim/controller_json.h"
 #include "platform/core/log.h"
+#include "platform/core/slot_list.h"
 
 #include <algorithm>
 
@@ -16,16 +17,12 @@ AnimatorSystem::~AnimatorSystem() {
 void AnimatorSystem::Register(Animator& a) {
     if (a.system_) return;
     a.system_ = this;
-    a.slot_ = animators_.size();
-    animators_.push_back(&a);
+    SlotListAdd(animators_, a, &Animator::slot_);
 }
 
 void AnimatorSystem::Unregister(Animator& a) {
     if (a.system_ != this) return;
-    Animator* last = animators_.back();
-    animators_[a.slot_] = last;
-    last->slot_ = a.slot_;
-    animators_.pop_back();
+    SlotListRemove(animators_, a, &Animator::slot_);
     a.system_ = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_scene_system.h"
 
+#include "platform/core/slot_list.h"
+
 #include "platform/audio/game_sounds.h"
 #include "platform/core/log.h"
 
@@ -21,18 +23,14 @@ void AudioSceneSystem::Register(AudioSource& s) {
     s.syncedVolume_ = 1.f;
     s.syncedPitch_ = 1.f;
     s.syncedLoop_ = false;
-    s.slot_ = sources_.size();
-    sources_.push_back(&s);
+    SlotListAdd(sources_, s, &AudioSource::slot_);
     Sync(s);
 }
 
 void AudioSceneSystem::Unregister(AudioSource& s) {
     if (s.system_ != this) return;
     audio_.DestroySource(s.id_);
-    AudioSource* last = sources_.back();
-    sources_[s.slot_] = last;
-    last->slot_ = s.slot_;
-    sources_.pop_back();
+    SlotListRemove(sources_, s, &AudioSource::slot_);
     s.system_ = nullptr;
     s.id_ = {};
 }

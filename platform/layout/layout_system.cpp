@@ -1,5 +1,7 @@
 #include "platform/layout/layout_system.h"
 
+#include "platform/core/slot_list.h"
+
 namespace gulch {
 
 LayoutSystem::~LayoutSystem() {
@@ -9,16 +11,12 @@ LayoutSystem::~LayoutSystem() {
 void LayoutSystem::Register(LayoutGroup& g) {
     if (g.system_) return;
     g.system_ = this;
-    g.slot_ = layouts_.size();
-    layouts_.push_back(&g);
+    SlotListAdd(layouts_, g, &LayoutGroup::slot_);
 }
 
 void LayoutSystem::Unregister(LayoutGroup& g) {
     if (g.system_ != this) return;
-    LayoutGroup* last = layouts_.back();
-    layouts_[g.slot_] = last;
-    last->slot_ = g.slot_;
-    layouts_.pop_back();
+    SlotListRemove(layouts_, g, &LayoutGroup::slot_);
     g.system_ = nullptr;
 }
 

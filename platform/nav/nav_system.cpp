@@ -1,5 +1,7 @@
 #include "platform/nav/nav_system.h"
 
+#include "platform/core/slot_list.h"
+
 #include "platform/scene/scene_object.h"
 
 namespace gulch {
@@ -23,18 +25,14 @@ void NavSystem::Register(NavMeshAgent& a) {
     world_.SetEnabled(a.id_, false);
     a.syncedStopped_ = false;
     a.system_ = this;
-    a.slot_ = agents_.size();
-    agents_.push_back(&a);
+    SlotListAdd(agents_, a, &NavMeshAgent::slot_);
     Sync(a);
 }
 
 void NavSystem::Unregister(NavMeshAgent& a) {
     if (a.system_ != this) return;
     world_.RemoveAgent(a.id_);
-    NavMeshAgent* last = agents_.back();
-    agents_[a.slot_] = last;
-    last->slot_ = a.slot_;
-    agents_.pop_back();
+    SlotListRemove(agents_, a, &NavMeshAgent::slot_);
     a.system_ = nullptr;
     a.id_ = {};
 }

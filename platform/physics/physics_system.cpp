@@ -1,5 +1,7 @@
 #include "platform/physics/physics_system.h"
 
+#include "platform/core/slot_list.h"
+
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 
@@ -103,18 +105,14 @@ void PhysicsSystem::Register(Collider& c) {
     c.syncedLayer_ = d.layer;
     c.syncedTrigger_ = d.trigger;
     c.syncedVersion_ = c.GetTransform().Version();
-    c.slot_ = colliders_.size();
-    colliders_.push_back(&c);
+    SlotListAdd(colliders_, c, &Collider::slot_);
     attachmentsDirty_ = true;
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
     if (c.system_ != this) return;
     world_.DestroyCollider(c.id_);
-    Collider* last = colliders_.back();
-    colliders_[c.slot_] = last;
-    last->slot_ = c.slot_;
-    colliders_.pop_back();
+    SlotListRemove(colliders_, c, &Collider::slot_);
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
@@ -144,18 +142,14 @@ void PhysicsSystem::Register(Rigidbody& b) {
     b.syncedFreeze_ = b.freezeRotation;
     b.syncedVelocity_ = Vec3(0.f);
     b.syncedAngular_ = Vec3(0.f);
-    b.slot_ = bodies_.size();
-    bodies_.push_back(&b);
+    SlotListAdd(bodies_, b, &Rigidbody::slot_);
     attachmentsDirty_ = true;
 }
 
 void PhysicsSystem::Unregister(Rigidbody& b) {
     if (b.system_ != this) return;
     world_.DestroyBody(b.id_);
-    Rigidbody* last = bodies_.back();
-    bodies_[b.slot_] = last;
-    last->slot_ = b.slot_;
-    bodies_.pop_back();
+    SlotListRemove(bodies_, b, &Rigidbody::slot_);
     b.system_ = nullptr;
     b.id_ = {};
     attachmentsDirty_ = true;
