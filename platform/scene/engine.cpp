@@ -157,7 +157,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
         return dst;
     };
     SceneObject* root = clone(original, parent);
-    if (!original.IsTemplate() || true) root->name_ = original.name_ + "(Clone)";
+    // Copies carry a suffix, as engines do; pools rename theirs to the kind's name.
+    root->name_ = original.name_ + "(Clone)";
     if (parent && keepWorldPose) {
         root->transform_->SetPosition(original.GetTransform().Position());
         root->transform_->SetRotation(original.GetTransform().Rotation());

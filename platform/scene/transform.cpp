@@ -13,13 +13,9 @@ GULCH_DEFINE(Transform) {
 }
 
 void Transform::MarkDirty() {
+    // Descendants move with us: their cached world pose and their version
+    // (colliders re-sync on it) change too.
     ++version_;
-    if (dirty_) {
-        // Descendants of a dirty transform are dirty already, except those
-        // re-parented since; walk them anyway when they exist.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
