@@ -105,8 +105,8 @@ ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
     ScenarioResult r;
     if (!in) {
         r.exitCode = 1;
-        r.message = path + ": cannot be read";
-        out_ << Json{{"ok", false}, {"error", r.message}}.dump() << "\n";
+        r.message = "cannot be read";
+        out_ << Json{{"ok", false}, {"error", path + ": " + r.message}}.dump() << "\n";
         return r;
     }
     std::stringstream ss;
