@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gulch::test {
+namespace gulch::test::records {
 
 enum class Goods { Coin, Wood, Apple };
 
@@ -61,4 +61,4 @@ TEST(JsonRecord, OldFilesLoadAndBadValuesAreNamed) {
 }
 
 }  // namespace
-}  // namespace gulch::test
+}  // namespace gulch::test::records
