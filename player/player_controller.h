@@ -5,6 +5,7 @@
 #include "frame/cached_animator.h"
 #include "frame/variables.h"
 #include "platform/physics/rigidbody_component.h"
+#include "platform/render/scene/particle_system.h"
 
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     Ref<Rigidbody> _rb;
     // While set the stick is ignored (the camera rig flies to a point of interest).
     bool isTween = false;
+    // Effects over the cowboy's head; a paid unlock pad plays one at random.
+    std::vector<Ref<ParticleSystem>> happyEmoji;
 
     void Awake() override;
     void Update() override;
