@@ -240,8 +240,12 @@ Routine Bank::Run() {
             CollectibleLayout* pile = _collectibleLayout.Get();
             return pile && pile->ItemCount() < pile->maxCollectibles;
         }};
-        if (Slider* s = slider.Get()) Tween::Member<&Slider::Value, &Slider::SetValue>(*s, 1.f, interval).SetEase(Ease::Linear);
+        if (Slider* s = slider.Get())
+            sliderTween_ = Tween::Member<&Slider::Value, &Slider::SetValue>(*s, 1.f, interval).SetEase(Ease::Linear);
         co_await Helper::WaitFor(interval);
+        // The wait and the tween end in the same frame; the tween's last step
+        // must not fill the slider again after the reset.
+        sliderTween_.Kill();
         if (Slider* s = slider.Get()) s->SetValue(0.f);
         CollectibleLayout* pile = _collectibleLayout.Get();
         PoolManager* pools = Manager::PoolManager();

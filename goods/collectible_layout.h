@@ -10,6 +10,7 @@
 // seconds while the pile has room, with a progress slider.
 #include "frame/cached_behaviour.h"
 #include "goods/collectible_type.h"
+#include "platform/tween/tween.h"
 
 #include <string>
 #include <vector>
@@ -87,6 +88,7 @@ public:
 
 private:
     Routine Run();
+    tween::TweenHandle sliderTween_;
 };
 
 }  // namespace gulch

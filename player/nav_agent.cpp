@@ -25,6 +25,8 @@ namespace {
 // How long an agent may stand still short of its destination, with its path
 // computed, before the destination counts as unreachable for the log.
 constexpr float kUnreachableAfterSeconds = 1.f;
+// Pressed against an obstacle the crowd keeps an agent jittering at a few cm/s.
+constexpr float kStandingSpeed = 0.1f;
 }  // namespace
 
 void NavAgent::Awake() {
@@ -66,10 +68,11 @@ Routine NavAgent::ArrivalCheck() {
             co_await NextFrame{};
             continue;
         }
-        const bool still = glm::dot(agent->velocity(), agent->velocity()) == 0.f;
+        const Vec3 velocity = agent->velocity();
         if (!(agent->remainingDistance() <= StoppingDistance())) {
-            // Standing still short of the goal with the path known: it will not get closer.
-            stillSeconds_ = still ? stillSeconds_ + Engine::Get().GetTime().DeltaTime() : 0.f;
+            // Standing short of the goal with the path known: it will not get closer.
+            const bool standing = glm::length(velocity) < kStandingSpeed;
+            stillSeconds_ = standing ? stillSeconds_ + Engine::Get().GetTime().DeltaTime() : 0.f;
             if (!reportedUnreachable_ && stillSeconds_ >= kUnreachableAfterSeconds) {
                 Vec3 d = agent->destination();
                 log::Warning("{} cannot reach ({:.1f}, {:.1f}, {:.1f}): it stopped {:.1f} m short", GetName(), d.x, d.y,
@@ -79,7 +82,7 @@ Routine NavAgent::ArrivalCheck() {
             co_await NextFrame{};
             continue;
         }
-        if (agent->hasPath() && !still) {
+        if (agent->hasPath() && glm::dot(velocity, velocity) != 0.f) {
             co_await NextFrame{};
             continue;
         }
