@@ -6,6 +6,7 @@
 #include "platform/tween/tween.h"
 
 #include <cmath>
+#include <limits>
 
 namespace gulch {
 
@@ -25,8 +26,8 @@ namespace {
 // How long an agent may stand still short of its destination, with its path
 // computed, before the destination counts as unreachable for the log.
 constexpr float kUnreachableAfterSeconds = 1.f;
-// Pressed against an obstacle the crowd keeps an agent jittering at a few cm/s.
-constexpr float kStandingSpeed = 0.1f;
+// Less progress than this along the path counts as none.
+constexpr float kProgress = 0.05f;
 }  // namespace
 
 void NavAgent::Awake() {
@@ -44,6 +45,7 @@ void NavAgent::SetDestination(Vec3 destination, std::function<void()> onDestinat
     _hasReachedDestination = false;
     reportedUnreachable_ = false;
     stillSeconds_ = 0.f;
+    closest_ = std::numeric_limits<float>::infinity();
     if (NavMeshAgent* agent = Agent.Get()) {
         agent->SetEnabled(true);
         if (!agent->SetDestination(destination)) {
@@ -70,9 +72,16 @@ Routine NavAgent::ArrivalCheck() {
         }
         const Vec3 velocity = agent->velocity();
         if (!(agent->remainingDistance() <= StoppingDistance())) {
-            // Standing short of the goal with the path known: it will not get closer.
-            const bool standing = glm::length(velocity) < kStandingSpeed;
-            stillSeconds_ = standing ? stillSeconds_ + Engine::Get().GetTime().DeltaTime() : 0.f;
+            // Short of the goal with the path known and no longer getting closer:
+            // it will not arrive (pressed against an obstacle it jitters, so
+            // progress is measured, not speed).
+            const float remaining = agent->remainingDistance();
+            if (remaining < closest_ - kProgress) {
+                closest_ = remaining;
+                stillSeconds_ = 0.f;
+            } else {
+                stillSeconds_ += Engine::Get().GetTime().DeltaTime();
+            }
             if (!reportedUnreachable_ && stillSeconds_ >= kUnreachableAfterSeconds) {
                 Vec3 d = agent->destination();
                 log::Warning("{} cannot reach ({:.1f}, {:.1f}, {:.1f}): it stopped {:.1f} m short", GetName(), d.x, d.y,

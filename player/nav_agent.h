@@ -47,6 +47,7 @@ private:
     unsigned generation_ = 0;
     bool reportedUnreachable_ = false;
     float stillSeconds_ = 0.f;
+    float closest_ = 0.f;
 };
 
 // A NavAgent with nothing of its own, for walking props and tests.
