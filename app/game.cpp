@@ -6,7 +6,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "frame/manager.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
 #include "platform/layout/layout_system.h"
