@@ -1,6 +1,7 @@
 #include "goods/ui_manager.h"
 
 #include "frame/helper.h"
+#include "frame/manager.h"
 #include "frame/pool_manager.h"
 #include "goods/collectible.h"
 #include "goods/collectible_ui.h"
@@ -127,7 +128,7 @@ void UIManager::HideCollectibles() {
 
 void UIManager::LoadData() {
     std::vector<int> stored;
-    if (goods::RecordExists(kFileName) && goods::LoadRecord(kFileName, stored)) {
+    if (goods::LoadRecord(kFileName, stored)) {
         // A shorter list (a save from before a counter was added) keeps the
         // scene's amounts for the rest; extra entries are ignored.
         for (std::size_t i = 0; i < stored.size() && i < collectibleCount.size(); ++i) collectibleCount[i] = stored[i];
