@@ -88,7 +88,7 @@ def hud_panels():
     panels = []
     for i, (kind, sprite) in enumerate(zip(KINDS, SPRITES)):
         if i == 0: continue
-        panels.append({"name": f"Panel_{kind}", "position": [40, -180 - 96 * (i - 1), 0], "components": [
+        panels.append({"name": f"Panel_{kind}", "position": [40, -180 - 96 * (i - 1), 0], "active": False, "components": [
             rect([0, 1], [0, 1], [240, 84]),
             image("rounded", (0.12, 0.08, 0.05, 0.6))], "children": [
             {"name": "Icon", "position": [14, 0, 0],
