@@ -54,6 +54,7 @@ protected:
     void Load(std::function<void(Engine&, SceneObject& root)> extra = {}) {
         extra_ = std::move(extra);
         if (!engine.HasScene("game")) engine.RegisterScene("game", [this](Engine& e, std::string&) {
+            ++loads;
             SceneObject* root = e.CreateObject("Game");
             root->AddComponent<Manager>();
             SceneObject* audioObject = e.CreateObject("Audio", &root->GetTransform());
@@ -84,6 +85,11 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(1.f / 60);
     }
+    // Looks the main behaviours up again (after a reload).
+    void Refind() {
+        controller = engine.FindObjectOfType<GameController>();
+        audio = engine.FindObjectOfType<AudioManager>();
+    }
     void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
     bool Shown(const char* path) {
         SceneObject* o = engine.FindIncludingInactive(path);
@@ -98,6 +104,7 @@ protected:
     VoidEvent* saveChannel = nullptr;
     BoolEvent* resultChannel = nullptr;
     RaiseCounter saves;
+    int loads = 0;  // scene builds, first load included
     GameController* controller = nullptr;
     AudioManager* audio = nullptr;
 };
