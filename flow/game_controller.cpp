@@ -1,6 +1,5 @@
 #include "flow/game_controller.h"
 
-#include "flow/feedback_services.h"
 #include "frame/audio_manager.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
@@ -9,6 +8,7 @@
 #include "platform/audio/audio_components.h"
 #include "platform/physics/collider_components.h"
 #include "platform/scene/engine.h"
+#include "platform/sdk/services.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "ui/game_settings.h"
@@ -97,7 +97,8 @@ void GameController::Result(bool isWin) {
 }
 
 void GameController::Victory() {
-    FeedbackServices::Analytics().ProgressionEvent(sdk::ProgressionStatus::Complete, std::to_string(GamePlayCount));
+    if (sdk::ServiceSet* services = sdk::Services())
+        services->analytics.ProgressionEvent(sdk::ProgressionStatus::Complete, std::to_string(GamePlayCount));
     ++GamePlayCount;
     PlayerPrefs::SetInt(PlayerPrefsKey::GamePlayCount, GamePlayCount);
     ShowPanel(victoryPanel);
@@ -112,7 +113,8 @@ void GameController::GameOver() {
         [this] {
             PlaySound(SoundConstants::Clip_LevelFail);
             ShowPanel(gameOverPanel);
-            FeedbackServices::Analytics().ProgressionEvent(sdk::ProgressionStatus::Fail, std::to_string(GamePlayCount));
+            if (sdk::ServiceSet* services = sdk::Services())
+                services->analytics.ProgressionEvent(sdk::ProgressionStatus::Fail, std::to_string(GamePlayCount));
         },
         true)
         .SetTarget(this);
@@ -131,7 +133,7 @@ void GameController::Vibrate() {
     if (!vibReady) return;
     if (GameSettings* s = GameSettings::Instance(); s && s->VibrateStatue()) return;  // switched off
     vibReady = false;
-    FeedbackServices::Haptics().Play(sdk::HapticPreset::Selection);
+    if (sdk::ServiceSet* services = sdk::Services()) services->haptics.Play(sdk::HapticPreset::Selection);
 }
 
 void GameController::PlayAudio(AudioSource* source) {
@@ -163,9 +165,12 @@ void GameController::RequestReviewNow() { StartRoutine(ReviewRoutine()); }
 
 Routine GameController::ReviewRoutine() {
     // The service answers on its own thread: the state outlives this routine if it is stopped.
+    sdk::ServiceSet* services = sdk::Services();
+    if (!services) co_return;
+    sdk::LocalReview* review = &services->review;
     auto state = std::make_shared<ReviewState>();
     _reviewManager = state;
-    FeedbackServices::Review().RequestInfo([state](bool ok, sdk::ReviewInfo info) {
+    review->RequestInfo([state](bool ok, sdk::ReviewInfo info) {
         state->info = info;
         state->request = ok ? ReviewState::Ready : ReviewState::Failed;
     });
@@ -174,13 +179,13 @@ Routine GameController::ReviewRoutine() {
     ReviewState* s = state.get();
     co_await WaitUntil{[s] { return s->request.load() != ReviewState::Pending; }};
     if (s->request == ReviewState::Failed) co_return;
-    FeedbackServices::Review().Launch(s->info, [state] { state->flowDone = true; });
+    review->Launch(s->info, [state] { state->flowDone = true; });
     co_await WaitUntil{[s] { return s->flowDone.load(); }};
     s->info = {};
 }
 
 void GameController::LogUnlockItemEvent(std::string eventName) {
-    FeedbackServices::Analytics().DesignEvent(eventName);
+    if (sdk::ServiceSet* services = sdk::Services()) services->analytics.DesignEvent(eventName);
 }
 
 }  // namespace gulch

@@ -2,7 +2,7 @@
 // A small game scene built in code on an engine with tweens and (null-device) audio, over a
 // fresh save folder: the registry, a game controller with its channels and panels, an audio
 // manager with the eight shared sounds, and whatever a test adds.
-#include "flow/feedback_services.h"
+#include "platform/sdk/services.h"
 #include "flow/game_controller.h"
 #include "frame/audio_manager.h"
 #include "frame/events.h"
@@ -31,17 +31,13 @@ protected:
     FlowScene() {
         tween::Install(engine);
         audio::Install(engine);
-        FeedbackServices::SetHaptics(&haptics);
-        FeedbackServices::SetReview(&review);
-        FeedbackServices::SetAnalytics(&analytics);
+        sdk::ServiceSet& services = sdk::Install(engine);
+        haptics = &services.haptics;
+        review = &services.review;
+        analytics = &services.analytics;
         saveChannel = engine.Assets().Create<VoidEvent>("SaveData");
         resultChannel = engine.Assets().Create<BoolEvent>("Result");
         saveChannel->RegisterListener(&saves);
-    }
-    ~FlowScene() override {
-        FeedbackServices::SetHaptics(nullptr);
-        FeedbackServices::SetReview(nullptr);
-        FeedbackServices::SetAnalytics(nullptr);
     }
     void SetUp() override {
         testutil::SaveFolderTest::SetUp();
@@ -98,9 +94,9 @@ protected:
 
     std::function<void(Engine&, SceneObject& root)> extra_;
     Engine engine;
-    sdk::LocalHaptics haptics;
-    sdk::LocalReview review;
-    sdk::LocalAnalytics analytics{temp_.Path()};
+    sdk::LocalHaptics* haptics = nullptr;
+    sdk::LocalReview* review = nullptr;
+    sdk::LocalAnalytics* analytics = nullptr;
     VoidEvent* saveChannel = nullptr;
     BoolEvent* resultChannel = nullptr;
     RaiseCounter saves;

@@ -53,7 +53,7 @@ TEST_F(GameControllerTest, GameOverComesAfterOneRealSecondEvenWhenTimeStands) {
     Seconds(0.1);
     EXPECT_TRUE(Shown("Game/GameOverPanel"));
     EXPECT_TRUE(Playing(audio, SoundConstants::Clip_LevelFail));
-    auto events = Progressions(analytics);
+    auto events = Progressions(*analytics);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find("\"1\""), std::string::npos) << events[0];
 }
@@ -64,45 +64,45 @@ TEST_F(GameControllerTest, VictoriesCountPlaysAndTheFirstAsksForAReview) {
     EXPECT_TRUE(Shown("Game/VictoryPanel"));
     EXPECT_TRUE(Playing(audio, SoundConstants::Clip_LevelComplete));
     EXPECT_EQ(PlayerPrefs::GetInt("GamePlayCount"), 2);
-    for (int i = 0; i < 10 && review.Launches() == 0; ++i) {
-        review.WaitForCallbacks();
+    for (int i = 0; i < 10 && review->Launches() == 0; ++i) {
+        review->WaitForCallbacks();
         Frames(1);
     }
-    EXPECT_EQ(review.Requests(), 1);
-    EXPECT_EQ(review.Launches(), 1);
+    EXPECT_EQ(review->Requests(), 1);
+    EXPECT_EQ(review->Launches(), 1);
 
     // The next play: the count is read again, the second victory asks for nothing.
     Load();
     EXPECT_EQ(GameController::GamePlayCount, 2);
     EXPECT_FALSE(GameController::IsGameOver);
     controller->Result(true);
-    review.WaitForCallbacks();
+    review->WaitForCallbacks();
     Frames(2);
     EXPECT_EQ(PlayerPrefs::GetInt("GamePlayCount"), 3);
-    EXPECT_EQ(review.Requests(), 1);
-    auto events = Progressions(analytics);
+    EXPECT_EQ(review->Requests(), 1);
+    auto events = Progressions(*analytics);
     ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
     EXPECT_NE(events[0].find("\"1\""), std::string::npos) << events[0];
     EXPECT_NE(events[1].find("\"2\""), std::string::npos) << events[1];
 }
 
 TEST_F(GameControllerTest, AFailedReviewRequestEndsQuietly) {
-    review.SetFailRequests(true);
+    review->SetFailRequests(true);
     Load();
     controller->Result(true);
-    review.WaitForCallbacks();
+    review->WaitForCallbacks();
     Frames(3);
-    EXPECT_EQ(review.Requests(), 1);
-    EXPECT_EQ(review.Launches(), 0);
+    EXPECT_EQ(review->Requests(), 1);
+    EXPECT_EQ(review->Launches(), 0);
 }
 
 TEST_F(GameControllerTest, VibrationEveryFramePlaysAtMostEveryTenthOfASecond) {
     Load();
     std::vector<double> plays;
     for (int frame = 0; frame < 120; ++frame) {
-        int before = haptics.PlayCount(sdk::HapticPreset::Selection);
+        int before = haptics->PlayCount(sdk::HapticPreset::Selection);
         controller->Vibrate();
-        if (haptics.PlayCount(sdk::HapticPreset::Selection) > before) plays.push_back(engine.GetTime().time);
+        if (haptics->PlayCount(sdk::HapticPreset::Selection) > before) plays.push_back(engine.GetTime().time);
         Frames(1);
     }
     ASSERT_GE(plays.size(), 8u);
@@ -110,9 +110,9 @@ TEST_F(GameControllerTest, VibrationEveryFramePlaysAtMostEveryTenthOfASecond) {
 
     // Switched off in the settings: nothing plays.
     GameSettings::Instance()->SetVibrateStatue(true);
-    haptics.ResetCounts();
+    haptics->ResetCounts();
     for (int frame = 0; frame < 30; ++frame, Frames(1)) controller->Vibrate();
-    EXPECT_EQ(haptics.TotalPlays(), 0);
+    EXPECT_EQ(haptics->TotalPlays(), 0);
     GameSettings::Instance()->SetVibrateStatue(false);
 }
 
