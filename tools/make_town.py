@@ -141,6 +141,7 @@ doc = {
                                           "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}] + goods["game"]},
         town, player, camera, hud],
 }
+economy.ensure_flow(doc)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

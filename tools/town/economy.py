@@ -223,7 +223,6 @@ def build():
               [f"Town/Economy/Pads/{p['name']}" for p in P.PADS])
     game_children = [
         counters(), pools(), save_listener(savers),
-        {"name": "Sounds", "components": [{"type": "AudioSource", "volume": 0.8}]},
         {"name": "Templates", "components": [{"type": "TemplateManager", "moneyUi": "$MoneyImage"}]},
         {"name": "CoinManager", "components": [{"type": "CoinManager", "destination": "UI/CoinBar/Icon",
                                                 "canvasUi": "UI"}]},
@@ -231,9 +230,28 @@ def build():
                                                  "_destination": "UI/CoinBar/Icon", "_origin": "UI/CoinBar",
                                                  "_coinSprite": "coin", "_size": [72, 72]}]},
     ]
-    assets = [{"name": SAVE_EVENT, "type": "VoidEvent"},
-              {"name": "Popup", "type": "PooledObjectSO", "template": "$PopupLabel"}]
+    assets = [{"name": "Popup", "type": "PooledObjectSO", "template": "$PopupLabel"}]
     assets += [{"name": f"Item_{k}", "type": "PooledObjectSO", "template": f"$Item_{k}"} for k in KINDS]
     templates = item_templates() + [popup_template(), price_label_template(), money_image_template()]
     return {"assets": assets, "templates": templates, "town": [economy], "game": game_children,
             "hud": [hud_panels(), hud_popups()]}
+
+
+SHARED_SOUNDS = ["Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail", "TrainHorn", "BG"]
+
+
+def ensure_flow(doc):
+    """The game controller (its save-data channel saves the economy) and the
+    audio manager (shared sounds by id), unless the flow's own town module has
+    put them in already."""
+    game = doc["objects"][0]
+    types = {c["type"] for o in game.get("children", []) for c in o.get("components", [])}
+    names = {a["name"] for a in doc["assets"]}
+    if SAVE_EVENT not in names:
+        doc["assets"].append({"name": SAVE_EVENT, "type": "VoidEvent"})
+    if "GameController" not in types:
+        game["children"].append({"name": "GameController", "components": [
+            {"type": "GameController", "SaveDataEvent": f"@{SAVE_EVENT}"}]})
+    if "AudioManager" not in types:
+        game["children"].append({"name": "AudioManager", "components": [
+            {"type": "AudioManager", "sounds": [{"clip": f"@{n}", "volume": 0.8} for n in SHARED_SOUNDS[:7]]}]})
