@@ -164,6 +164,8 @@ TEST_F(Registry, ManagerPublishesMainBehavioursAndSetsUpTheFrame) {
     EXPECT_EQ(Manager::PoolManager()->GetName(), "Pools") << "among the registry's children only";
     ASSERT_NE(Manager::Find(Manager::Main::CameraFollow), nullptr);
     EXPECT_EQ(Manager::Find(Manager::Main::CameraFollow)->GetName(), "Rig") << "anywhere in the scene";
+    EXPECT_EQ(Manager::CameraFollow<CameraFollow>(), Manager::Find(Manager::Main::CameraFollow));
+    EXPECT_EQ(Manager::CameraFollow<Counter>(), nullptr) << "a slot read as another type is empty";
     EXPECT_EQ(Manager::Find(Manager::Main::GameController), nullptr) << "missing: empty, nothing reported";
 
     // A reload builds a new registry, which sets everything again.
