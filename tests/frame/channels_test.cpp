@@ -262,6 +262,10 @@ TEST(Variables, ColorReferenceStoresRoundedBytes) {
     ref.SetValue(Color(1.5f / 255.f, 2.5f / 255.f, 0, 0));  // halves go to the even neighbour
     EXPECT_EQ(tint->value.r, 2);
     EXPECT_EQ(tint->value.g, 2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ref.SetValue(Color(nan, inf, -inf, nan));  // no undefined conversion: NaN stores as 0
+    EXPECT_EQ(tint->value, (Color32{0, 255, 0, 0}));
 }
 
 TEST(Variables, ReferencesAreRecordsWithTheirThreeFields) {

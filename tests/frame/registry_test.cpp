@@ -108,6 +108,16 @@ TEST_F(Registry, SingletonHandsOutNothingAfterTheQuitNotice) {
     EXPECT_EQ(logs.Count(kQuitMessage), 2);
 }
 
+TEST_F(Registry, TheQuitNoticeSetsTheFlagWithoutAnEnabledSingleton) {
+    for (bool withDisabledOne : {false, true}) {
+        Singleton<>::Quitting = false;
+        Engine quitting;
+        if (withDisabledOne) quitting.CreateObject("s")->AddComponent<Solo>()->SetEnabled(false);
+        quitting.SendApplicationQuit();
+        EXPECT_TRUE(Singleton<>::Quitting) << (withDisabledOne ? "a disabled singleton" : "no singleton at all");
+    }
+}
+
 TEST_F(Registry, SingletonSurvivesASceneLoadOnlyWhenAskedTo) {
     bool keep = true;
     engine.RegisterScene("town", [&](Engine& e, std::string&) {
