@@ -142,6 +142,7 @@ doc = {
         town, player, camera, hud],
 }
 economy.ensure_flow(doc)
+economy.add_happy_emoji(doc)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

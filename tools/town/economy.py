@@ -240,6 +240,17 @@ def build():
 SHARED_SOUNDS = ["Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail", "TrainHorn", "BG"]
 
 
+def add_happy_emoji(doc):
+    """The cowboy's happy faces over his head, played when a pad is paid."""
+    player = next(o for o in doc["objects"] if o["name"] == "Player")
+    faces = [("HappyEmoji", "emoji_happy"), ("HeartEmoji", "heart")]
+    player.setdefault("children", []).extend(
+        {"name": n, "position": [0, 2.3, 0], "components": [
+            {"type": "ParticleSystem", "preset": "Emoji", "sprite": sprite, "burst": 3}]} for n, sprite in faces)
+    controller = next(c for c in player["components"] if c["type"] == "PlayerController")
+    controller["happyEmoji"] = [f"./{n}" for n, _ in faces]
+
+
 def ensure_flow(doc):
     """The game controller (its save-data channel saves the economy) and the
     audio manager (shared sounds by id), unless the flow's own town module has
