@@ -176,7 +176,7 @@ def pad_object(pad, by_name):
              "active": False, "components": [{"type": "MeshRenderer", "model": model, "shadowRadius": 1.5}]}
     display = {"name": "Display", "active": ring1, "children": [
         {"name": "Ground", "position": [0, 0.03, 0], "components": [{"type": "MeshRenderer", "model": "pad/coin"}]},
-        world_canvas("Price", [0, 1.8, 0], [240, 150], [
+        world_canvas("Price", [0, 2.5, 0], [240, 150], [
             {"name": "Title", "position": [0, 50, 0], "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [240, 44]), text(pad["title"], 34, (1, 1, 1, 1), bold=True)]},
             {"name": "Labels", "position": [0, 0, 0], "components": [
