@@ -7,6 +7,8 @@ edit the JSON by hand: the game reads only the JSON.
 """
 import json, math, random, pathlib
 
+from town import flow
+
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
 
@@ -136,6 +138,8 @@ doc = {
                                           "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}]},
         town, player, camera, hud],
 }
+flow.add_to(doc)
+
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")
