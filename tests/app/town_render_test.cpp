@@ -41,7 +41,8 @@ Shot DrawTown(render::GraphicsApi api) {
     if (!renderer) return shot;
     Engine& engine = game.GetEngine();
     RenderSystem* rs = InstallRenderSystem(engine, std::move(renderer));
-    for (int i = 0; i < 3; ++i) engine.Step(1.f / 60);
+    // Past the opening fade from black (0.3 s).
+    for (int i = 0; i < 24; ++i) engine.Step(1.f / 60);
     shot.pixels = rs->GetRenderer().ReadPixels();
     shot.drawCalls = rs->LastStats().drawCalls;
     Camera* cam = Camera::Main();

@@ -15,13 +15,13 @@ class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         device::SetDataFolder(temp_.Path());
-        SaveSystem::ResetSaveFolderForTests();
+        SaveSystem::ResetSaveFolder();
         ResetSaveFileClaims();
     }
     void TearDown() override {
         device::SetWriteFaultHookForTests({});
         device::SetDataFolder({});
-        SaveSystem::ResetSaveFolderForTests();
+        SaveSystem::ResetSaveFolder();
         ResetSaveFileClaims();
     }
     std::string File(const std::string& name) const { return temp_ / name; }
