@@ -8,7 +8,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "frame/manager.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
 #include "platform/layout/layout_system.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/render/scene/offscreen.h"
+#include "platform/sdk/services.h"
 #include "player/player_controller.h"
 
 #include <filesystem>
@@ -72,6 +73,8 @@ void Game::InstallSystems() {
     // The null device keeps the same audio state; a window moves it to the SDL
     // device once the window exists (so a run without a display opens no device).
     audio::Install(e, audio::Backend::Null);
+    // Local stand-ins for ads, analytics, social, haptics and review (sdk::Services()).
+    sdk::Install(e);
     anim::LoadControllerAssets(e, fs::path(contentDir_) / "animators");
     e.AddSystem(std::make_unique<PreferencesFlush>());
 }

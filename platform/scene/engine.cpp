@@ -575,6 +575,7 @@ void Engine::Step(float dt) {
         for (auto& s : systems_) fn(*s);
     };
     bySystems([&](EngineSystem& s) { s.BeginFrame(*this); });
+    mainThread_.Drain();
     ProcessStarts();
 
     t.fixedAccumulator += t.deltaTime;
@@ -801,8 +802,20 @@ void Engine::SendApplicationPause(bool paused) {
     for (auto& s : systems_) s->OnApplicationPause(*this, paused);
 }
 
+namespace {
+std::vector<void (*)()>& QuitHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::AddQuitHook(void (*hook)()) {
+    if (hook) QuitHooks().push_back(hook);
+}
+
 void Engine::SendApplicationQuit() {
     quitting_ = true;
+    for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();
     ++passDepth_;
     const std::size_t n = behaviours_.size();
