@@ -1,5 +1,8 @@
+#include "platform/device/preferences.h"
 // SaveSystem and its typed preference keys: files by name, defaults, atomic replace, damaged
+#include "platform/device/preferences.h"
 // files moved aside, ClearData.
+#include "platform/device/preferences.h"
 #include "persistence/player_prefs.h"
 #include "persistence/zubrel_player_prefs.h"
 #include "platform/core/log.h"
@@ -114,7 +117,8 @@ TEST_F(SaveSystemTest, ClearDataEmptiesTheFolderAndThePreferenceKeys) {
 TEST_F(SaveSystemTest, PreferenceKeysAreOnDiskAtOnce) {
     PlayerPrefs::SetInt("GamePlayCount", 3);
     PlayerPrefs::SetString("Sound", "True");
-    nlohmann::json onDisk = nlohmann::json::parse(ReadText(File("prefs.json")));
+    // The preference store keeps its file outside the save folder.
+    nlohmann::json onDisk = nlohmann::json::parse(ReadText(device::Prefs().FilePath()));
     EXPECT_NE(onDisk.dump().find("GamePlayCount"), std::string::npos);
     EXPECT_NE(onDisk.dump().find("True"), std::string::npos);
     PlayerPrefs::DeleteAll();
