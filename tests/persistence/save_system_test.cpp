@@ -1,10 +1,8 @@
-#include "platform/device/preferences.h"
 // SaveSystem and its typed preference keys: files by name, defaults, atomic replace, damaged
-#include "platform/device/preferences.h"
 // files moved aside, ClearData.
-#include "platform/device/preferences.h"
 #include "persistence/player_prefs.h"
 #include "persistence/zubrel_player_prefs.h"
+#include "platform/device/preferences.h"
 #include "platform/core/log.h"
 #include "tests/persistence/save_fixture.h"
 
