@@ -561,7 +561,6 @@ void Engine::ProcessStarts() {
 
 void Engine::Step(float dt) {
     if (dt < 0) dt = 0;
-    stepping_ = true;
     Scheduler::SetCurrent(&scheduler_);
     Time& t = time_;
     t.unscaledDeltaTime = dt;
@@ -613,7 +612,6 @@ void Engine::Step(float dt) {
         LoadSceneNow(name);
     }
     bySystems([&](EngineSystem& s) { s.EndFrame(*this); });
-    stepping_ = false;
 }
 
 #undef GULCH_CALL_EACH
