@@ -3,6 +3,7 @@
 // the stick, turns smoothly towards it and drives the movement animation; each
 // physics step it pushes the rigid body forward at a smoothed speed.
 #include "frame/cached_animator.h"
+#include "frame/cached_behaviour.h"
 #include "frame/variables.h"
 #include "platform/physics/rigidbody_component.h"
 #include "platform/render/scene/particle_system.h"
@@ -27,6 +28,8 @@ public:
     bool isTween = false;
     // Effects over the cowboy's head; a paid unlock pad plays one at random.
     std::vector<Ref<ParticleSystem>> happyEmoji;
+    // The guide arrow (a Tutorial, from the flow floor above this one).
+    Ref<CachedBehaviour> _Tutorial;
 
     void Awake() override;
     void Update() override;

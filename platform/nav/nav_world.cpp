@@ -476,6 +476,7 @@ void NavWorld::RemoveAgent(AgentId id) {
 bool NavWorld::IsValid(AgentId id) const { return impl_->Find(id) != nullptr; }
 
 int NavWorld::AgentCount() const { return impl_->aliveCount; }
+int NavWorld::Capacity() const { return impl_->settings.maxAgents; }
 
 AgentParams NavWorld::Params(AgentId id) const {
     const Impl::Slot* s = impl_->Find(id);
