@@ -200,7 +200,6 @@ private:
     int passDepth_ = 0;  // inside a walk of behaviours_: its indices must not move
     bool behavioursDirty_ = false;
     bool quitting_ = false;
-    bool stepping_ = false;
 };
 
 }  // namespace gulch
