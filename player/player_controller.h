@@ -10,6 +10,8 @@
 
 namespace gulch {
 
+class PlayerCowboy;  // the battle floor's combat half of the player
+
 class PlayerController : public CachedAnimator {
     GULCH_OBJECT(PlayerController, CachedAnimator)
 public:
@@ -24,6 +26,10 @@ public:
     Ref<Rigidbody> _rb;
     // While set the stick is ignored (the camera rig flies to a point of interest).
     bool isTween = false;
+    // The combat half of the player's character on the same object. The
+    // cowboy fills it on its creation; not a scene field, so this floor needs
+    // no battle header.
+    Ref<PlayerCowboy> _PlayerCowboy;
 
     void Awake() override;
     void Update() override;
