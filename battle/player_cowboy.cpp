@@ -6,7 +6,7 @@
 #include "frame/extentions.h"
 #include "frame/helper.h"
 #include "goods/resource.h"
-#include "platform/animator/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/collider_components.h"
 #include "platform/render/scene/particle_system.h"
 #include "platform/tween/tween.h"

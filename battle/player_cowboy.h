@@ -53,6 +53,7 @@ public:
     void HideTools();
 
 protected:
+    bool IsPlayerCombatComponent() const override { return true; }
     void OnSetTarget() override;
     void PlayerShoot() override;
     void OnTakeDamage() override;

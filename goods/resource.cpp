@@ -4,6 +4,7 @@
 #include "frame/extentions.h"
 #include "frame/manager.h"
 #include "frame/pool_manager.h"
+#include "goods/collectible.h"
 #include "goods/store.h"
 #include "platform/audio/audio_components.h"
 #include "platform/core/log.h"
@@ -86,19 +87,9 @@ void Resource::OnCutResource(bool spawnCollectible) {
 void Resource::DropGoods(const Vec3& at) {
     PoolManager* pools = Manager::PoolManager();
     PooledObject* item = pools ? pools->GetFromPool(collectibleSO) : nullptr;
-    if (!item) return;
-    // The goods item flies out of the struck slice and lands around it.
-    const reflect::OpInfo* op = item->Type().FindOp("SpawnFromResource");
-    if (!op) {
-        item->GetTransform().SetPosition(at);
-        return;
-    }
-    reflect::Arg arg;
-    arg.kind = reflect::Arg::Kind::Vector;
-    arg.v[0] = at.x;
-    arg.v[1] = at.y;
-    arg.v[2] = at.z;
-    op->invoke(static_cast<Object*>(item), arg);
+    // The goods item hops out of the struck slice and lands around it.
+    if (auto* goods = dynamic_cast<Collectible*>(item)) goods->SpawnFromResource(at);
+    else if (item) item->GetTransform().SetPosition(at);
 }
 
 void Resource::RestartRegrowth() {

@@ -3,12 +3,16 @@
 #include "battle/battle_controller.h"
 #include "frame/extentions.h"
 #include "frame/manager.h"
+#include "goods/collectible_layout.h"
 #include "goods/resource.h"
 #include "platform/core/log.h"
 
 namespace gulch {
 
-GULCH_DEFINE(Store) { t.Field("_Resources", &Store::_Resources); }
+GULCH_DEFINE(Store) {
+    t.Field("_Resources", &Store::_Resources);
+    t.Field("_CollectibleLayout", &Store::_CollectibleLayout);
+}
 
 void Store::CheckResources(StoreWorker* _Worker) {
     if (!_Worker) return;
@@ -42,6 +46,9 @@ Routine Store::Dispatch(StoreWorker* worker, ObjectId workerId) {
     }
 }
 
-bool Store::PileHasRoom() { return true; }
+bool Store::PileHasRoom() {
+    CollectibleLayout* pile = _CollectibleLayout.Get();
+    return pile && pile->CheckQty();
+}
 
 }  // namespace gulch

@@ -8,6 +8,7 @@
 
 namespace gulch {
 
+class CollectibleLayout;
 class Resource;
 class SceneObject;
 
@@ -28,7 +29,8 @@ public:
 class Store : public Behaviour {
     GULCH_OBJECT(Store, Behaviour)
 public:
-    std::vector<Ref<Resource>> _Resources;  // filled at start by the resources of this store
+    std::vector<Ref<Resource>> _Resources;      // filled at start by the resources of this store
+    Ref<CollectibleLayout> _CollectibleLayout;  // the store's pile
 
     // Hides the worker's tools and, outside a battle, sends it to a random
     // standing resource as soon as there is one it may cut (see store.cpp).

@@ -20,6 +20,7 @@ GULCH_DEFINE(PlayerController) {
     t.Field("_currentSpeed", &PlayerController::_currentSpeed);
     t.Field("_rb", &PlayerController::_rb);
     t.Field("isTween", &PlayerController::isTween);
+    t.Field("happyEmoji", &PlayerController::happyEmoji);
 }
 
 void PlayerController::Awake() {

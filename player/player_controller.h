@@ -5,6 +5,7 @@
 #include "frame/cached_animator.h"
 #include "frame/variables.h"
 #include "platform/physics/rigidbody_component.h"
+#include "platform/render/scene/particle_system.h"
 
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     Ref<Rigidbody> _rb;
     // While set the stick is ignored (the camera rig flies to a point of interest).
     bool isTween = false;
+    // Effects over the cowboy's head; a paid unlock pad plays one at random.
+    std::vector<Ref<ParticleSystem>> happyEmoji;
     // The combat half of the player's character on the same object. The
     // cowboy fills it on its creation; not a scene field, so this floor needs
     // no battle header.

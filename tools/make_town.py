@@ -5,7 +5,10 @@ The town is data; this script only lays out the repetitive parts (ground
 tiles, rows of trees, rails) so the layout stays tidy. Edit and re-run it, or
 edit the JSON by hand: the game reads only the JSON.
 """
-import json, math, random, pathlib
+import json, math, random, pathlib, sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from town import economy
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -84,7 +87,8 @@ fences = [obj(f"Fence_{i}", (-7 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) 
          [obj(f"Fence_{i + 3}", (3 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)]
 props = obj("Props", children=barrels + fences)
 
-town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props])
+goods = economy.build()
+town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props] + goods["town"])
 
 player = {
     "name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0, 6],
@@ -126,14 +130,15 @@ hud = {
          "components": [rect([0.5, 0], [0.5, 0], [900, 90]),
                         {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
                          "color": [1, 1, 1, 0.85], "alignment": "MiddleCenter"}]},
-    ],
+    ] + goods["hud"],
 }
 
 doc = {
-    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}],
+    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}] + goods["assets"],
+    "templates": goods["templates"],
     "objects": [{"name": "Game", "components": [{"type": "Manager"}], "children": [
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "@BG", "loop": True, "volume": 0.35,
-                                          "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}]},
+                                          "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}] + goods["game"]},
         town, player, camera, hud],
 }
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
