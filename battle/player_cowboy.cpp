@@ -5,7 +5,9 @@
 #include "frame/constants.h"
 #include "frame/extentions.h"
 #include "frame/helper.h"
+#include "frame/manager.h"
 #include "goods/resource.h"
+#include "goods/ui_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider_components.h"
 #include "platform/render/scene/particle_system.h"
@@ -52,11 +54,26 @@ void PlayerCowboy::HideTools() {
         if (SceneObject* o = tool.Get()) Extentions::Hide(*o);
 }
 
+namespace {
+// The HUD button of a battle zone, or nullptr.
+SceneObject* ZoneButton(const Collider& zone) {
+    const UIManager* ui = Manager::UIManager();
+    if (!ui) return nullptr;
+    if (zone.CompareTag("SwitchBattle")) return ui->switchBattle.Get();
+    if (zone.CompareTag("StartBattle")) return ui->startBattle.Get();
+    return nullptr;
+}
+}  // namespace
+
 void PlayerCowboy::OnTriggerEnter(Collider& other) {
+    if (SceneObject* button = ZoneButton(other)) Extentions::Show(*button);
+    // Not cancelled on leaving: a quick visit still lines the allies up.
     if (other.CompareTag("StartBattle")) Invoke("SetAllyStoppingDistance", kLineUpDelay);
 }
 
-void PlayerCowboy::OnTriggerExit(Collider&) {}
+void PlayerCowboy::OnTriggerExit(Collider& other) {
+    if (SceneObject* button = ZoneButton(other)) Extentions::Hide(*button);
+}
 
 void PlayerCowboy::SetAllyStoppingDistance() {
     int n = 0;
