@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/collider_components.h"
 #include "platform/render/scene/scene_renderer.h"
+#include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "player/player_controller.h"
 
@@ -44,13 +45,6 @@ namespace {
 constexpr float kTurnSeconds = 0.2f;
 constexpr float kFlashSeconds = 0.2f;
 constexpr float kHideAfterDeath = 1.f;
-
-// Tweens of one material colour or float, through plain function pointers
-// (no allocation per hit). The renderer is the target: its death kills them.
-tween::Value GetEmission(void* m) { return tween::detail::ValueTraits<Color>::Pack(static_cast<Material*>(m)->GetColor("_EmissionColor")); }
-void SetEmission(void* m, const tween::Value& v) { static_cast<Material*>(m)->SetColor("_EmissionColor", tween::detail::ValueTraits<Color>::Unpack(v)); }
-tween::Value GetSaturation(void* m) { return tween::detail::ValueTraits<float>::Pack(static_cast<Material*>(m)->GetFloat("_Saturation")); }
-void SetSaturation(void* m, const tween::Value& v) { static_cast<Material*>(m)->SetFloat("_Saturation", v.v.x); }
 
 }  // namespace
 
@@ -175,21 +169,31 @@ void Cowboy::Shoot() {
 }
 
 void Cowboy::Flash(bool greyOut) {
-    tween::Tween::Kill(CachedInstanceID);
-    for (const Ref<Renderer>& r : _Renderer) {
-        Renderer* renderer = r.Get();
-        if (!renderer) continue;
-        Material* m = renderer->GetMaterial();
-        tween::Tween::To(renderer->Id(), tween::ValueType::Color, &GetEmission, &SetEmission, m,
-                         tween::detail::ValueTraits<Color>::Pack(Color(0, 0, 0, 1)), kFlashSeconds)
-            .SetFrom(Color(1, 1, 1, 1))
-            .SetId(CachedInstanceID);
-        if (greyOut)
-            tween::Tween::To(renderer->Id(), tween::ValueType::Float, &GetSaturation, &SetSaturation, m,
-                             tween::detail::ValueTraits<float>::Pack(0.f), kFlashSeconds)
-                .SetFrom(1.f)
-                .SetDelay(kFlashSeconds)
-                .SetId(CachedInstanceID);
+    // A new hit ends the previous flash before starting its own.
+    StopRoutine(flash_);
+    flash_ = StartRoutine(FlashRoutine(greyOut));
+}
+
+// The emission goes from white to black in 0.2 s; a death then greys the body
+// out over the next 0.2 s. A routine of the cowboy's own rather than tweens:
+// nothing is allocated per hit, and it runs on after the behaviour is
+// switched off at death.
+Routine Cowboy::FlashRoutine(bool greyOut) {
+    float t = 0.f;
+    const float end = greyOut ? 2.f * kFlashSeconds : kFlashSeconds;
+    for (;;) {
+        const float k = std::min(t / kFlashSeconds, 1.f);
+        const Color emission(1.f - k, 1.f - k, 1.f - k, 1.f);
+        for (const Ref<Renderer>& r : _Renderer) {
+            Renderer* renderer = r.Get();
+            if (!renderer) continue;
+            Material* m = renderer->GetMaterial();
+            m->SetColor("_EmissionColor", emission);
+            if (greyOut) m->SetFloat("_Saturation", 1.f - std::clamp((t - kFlashSeconds) / kFlashSeconds, 0.f, 1.f));
+        }
+        if (t >= end) co_return;
+        co_await NextFrame{};
+        t += Engine::Get().GetTime().DeltaTime();
     }
 }
 

@@ -42,7 +42,7 @@ public:
     float currentHealth = 100.f;           // maxHealth on creation
     float maxHealth = 100.f;
     bool isDead = false;                   // set once, never cleared
-    int CachedInstanceID = 0;              // id of the flash tweens
+    int CachedInstanceID = 0;              // engine instance number, read on creation
     bool isBattle = false;                 // taking part in a battle (set by scene bindings)
 
     void SetIsBattle(bool on) { isBattle = on; }
@@ -79,8 +79,10 @@ protected:
 private:
     Routine CheckTarget();
     void Flash(bool greyOut);
+    Routine FlashRoutine(bool greyOut);
     void Die();
     void ChooseTarget(Cowboy& opponent);
+    RoutineHandle flash_;
 };
 
 // Enemies and allies derive from CowboyMember; an enemy is exactly a cowboy on Team::Enemy.

@@ -7,9 +7,17 @@
 #include "frame/pool_manager.h"
 #include "platform/audio/audio_components.h"
 #include "platform/render/scene/particle_system.h"
-#include "platform/tween/tween.h"
 
 namespace gulch {
+
+namespace {
+// One second of unscaled time, then the shell stops and goes back to its pool.
+Routine ReturnShell(ParticleSystem* effect) {
+    co_await WaitForSecondsRealtime{1.f};
+    effect->Stop();
+    if (PoolManager* pools = Manager::PoolManager()) pools->bulletShell.Release(effect);
+}
+}  // namespace
 
 GULCH_DEFINE(Weapon) {
     t.Field("_Team", &Weapon::_Team);
@@ -30,15 +38,9 @@ void Weapon::SpawnShell() {
     if (!effect) return;
     if (const Transform* at = shell.Get()) effect->GetTransform().SetPositionAndRotation(at->Position(), at->Rotation());
     effect->Play();
-    // The shell is the tween's target: a shell destroyed by a scene reload
-    // meanwhile is never touched. The pool is looked up again when it fires.
-    tween::Tween::DelayedCall(1.f,
-                              [effect] {
-                                  effect->Stop();
-                                  if (PoolManager* p = Manager::PoolManager()) p->bulletShell.Release(effect);
-                              },
-                              /*ignoreTimeScale=*/true)
-        .SetTarget(effect);
+    // The shell's own routine brings it back: it ends with the shell (a scene
+    // reload), not with the weapon's cowboy, who may be hidden sooner.
+    effect->StartRoutine(ReturnShell(effect));
 }
 
 Bullet* Weapon::TakeBullet(const Transform* spawnPoint, Team team) {
