@@ -12,6 +12,8 @@
 
 namespace gulch {
 
+class PlayerCowboy;  // the battle floor's combat half of the player
+
 class PlayerController : public CachedAnimator {
     GULCH_OBJECT(PlayerController, CachedAnimator)
 public:
@@ -30,6 +32,10 @@ public:
     std::vector<Ref<ParticleSystem>> happyEmoji;
     // The guide arrow (a Tutorial, from the flow floor above this one).
     Ref<CachedBehaviour> _Tutorial;
+    // The combat half of the player's character on the same object. The
+    // cowboy fills it on its creation; not a scene field, so this floor needs
+    // no battle header.
+    Ref<PlayerCowboy> _PlayerCowboy;
 
     void Awake() override;
     void Update() override;
