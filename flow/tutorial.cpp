@@ -94,10 +94,18 @@ void Tutorial::ChangeDestination() {
         return;
     }
     currentTutorialDestination = _TutorialDestinations[std::size_t(destinationCount)];
+    if (std::erase(doneAhead_, destinationCount) > 0) {
+        ChangeDestination();
+        ShowLine(false);
+    }
 }
 
 void Tutorial::CompleteStep(int step) {
-    if (IsComplete() || step != destinationCount) return;
+    if (IsComplete() || step < destinationCount || step >= StepCount()) return;
+    if (step > destinationCount) {
+        if (std::find(doneAhead_.begin(), doneAhead_.end(), step) == doneAhead_.end()) doneAhead_.push_back(step);
+        return;
+    }
     ChangeDestination();
     ShowLine(false);
 }

@@ -35,8 +35,9 @@ public:
 
     // Finishes the current step and goes to the next (the last one completes the tutorial).
     void ChangeDestination();
-    // Finishes `step` and shows the arrow for the next one, only while `step`
-    // is the current step: a pad paid out of order does not skip a step.
+    // Finishes `step` and shows the arrow for the next one. A step reported
+    // before the guide gets there (a pad paid early) is passed over when the
+    // guide reaches it; one already passed changes nothing.
     void CompleteStep(int step);
     void HideLine();
     // Shows the arrow and, with isCheck, starts the gathering check. Nothing
@@ -54,6 +55,7 @@ private:
     Routine GatheringCheck();
     void SetArrowActive(bool on);
     RoutineHandle check_;
+    std::vector<int> doneAhead_;  // steps reported done before the guide reached them
 };
 
 }  // namespace gulch

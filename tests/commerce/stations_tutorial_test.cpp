@@ -90,8 +90,8 @@ TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
     Frames(3);
     EXPECT_EQ(guide->destinationCount, 1);
     EXPECT_TRUE(guide->arrow->GetSceneObject().ActiveSelf());
-    // A step done out of order does not skip one.
-    guide->CompleteStep(2);
+    // A step reported again after it is passed changes nothing.
+    guide->CompleteStep(0);
     EXPECT_EQ(guide->destinationCount, 1);
 
     Start();
@@ -109,6 +109,18 @@ TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
     guide = Get<Tutorial>("Player/Guide");
     EXPECT_TRUE(guide->IsComplete());
     EXPECT_FALSE(guide->arrow->GetSceneObject().ActiveSelf());
+}
+
+// The fruit stand's pad paid before the guide points at it: the guide passes
+// that step when it gets there.
+TEST_F(Stations, TutorialPassesAStepDoneAhead) {
+    Tutorial* guide = Get<Tutorial>("Player/Guide");
+    Pay("Pad_FruitStand");
+    EXPECT_EQ(guide->destinationCount, 0);
+    SetCount(CollectibleType::DragonFruit, 3);
+    Frames(3);
+    EXPECT_EQ(guide->destinationCount, 2);
+    EXPECT_TRUE(guide->arrow->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(Stations, TutorialStoredStepOutsideTheStepsIsClamped) {

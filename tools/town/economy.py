@@ -194,7 +194,7 @@ def pad_object(pad, by_name):
     confetti = {"name": "Confetti", "position": [0, 1, 0],
                 "components": [{"type": "ParticleSystem", "preset": "Confetti", "burst": 40}]}
     unlock_event = [{"target": f"Town/Economy/Pads/{n}", "call": "UnlockableCanvas"}
-                    for n in pad.get("makes_available", [])]
+                    for n in pad.get("makes_available", [])] + pad.get("unlock_event", [])
     return {"name": pad["name"], "position": [x, 0, z], "children": [display, lock, confetti, shell], "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 1.5, 2.4], "center": [0, 0.75, 0],
          "enabled": ring1},

@@ -30,7 +30,8 @@ PADS = [
     {"name": "Pad_FruitStand", "title": "Fruit Stand", "position": (-4.0, -1.0), "ring": 1,
      "price": [("Coin", 10)], "opens": ("FruitStand", "building/general_store", 0.5),
      "makes_available": ["Pad_BeerStall", "Pad_FruitStandPlus"],
-     "on_unlock": [{"target": "Player/Guide", "call": "CompleteStep", "arg": 1}]},
+     # Replayed at every start, so a pad paid before the guide got there still counts.
+     "unlock_event": [{"target": "Player/Guide", "call": "CompleteStep", "arg": 1}]},
     {"name": "Pad_Lumberyard", "title": "Lumberyard", "position": (4.0, -1.0), "ring": 1,
      "price": [("Coin", 15), ("Wood", 5)], "opens": ("Lumberyard", "building/mill", 0.6),
      "makes_available": ["Pad_HayBarn", "Pad_Gunsmith"]},
