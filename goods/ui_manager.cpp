@@ -42,6 +42,7 @@ GULCH_DEFINE(UIManager) {
     t.Op("LoadData", &UIManager::LoadData);
     t.Op("SetCollectibleText", static_cast<void (UIManager::*)(int)>(&UIManager::SetCollectibleText));
     t.Op("OnCollectCollectible", &UIManager::OnCollectCollectible);
+    t.Op("Count", &UIManager::CountOf);
 }
 
 namespace {

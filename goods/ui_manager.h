@@ -61,6 +61,8 @@ public:
 
     // The player's count of a kind (0 for an unknown index).
     int Count(int index) const;
+    // The same, as a bindable operation (the tutorial reads it from the floor below).
+    int CountOf(int index) { return Count(index); }
     // Writes a count directly (unlock pads while draining); refreshes the text.
     void SetCount(int index, int value);
     int CounterCount() const { return int(_UICollectibleManagers.size()); }

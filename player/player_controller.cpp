@@ -21,6 +21,7 @@ GULCH_DEFINE(PlayerController) {
     t.Field("_rb", &PlayerController::_rb);
     t.Field("isTween", &PlayerController::isTween);
     t.Field("happyEmoji", &PlayerController::happyEmoji);
+    t.Field("_Tutorial", &PlayerController::_Tutorial);
 }
 
 void PlayerController::Awake() {

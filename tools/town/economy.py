@@ -194,7 +194,7 @@ def pad_object(pad, by_name):
     confetti = {"name": "Confetti", "position": [0, 1, 0],
                 "components": [{"type": "ParticleSystem", "preset": "Confetti", "burst": 40}]}
     unlock_event = [{"target": f"Town/Economy/Pads/{n}", "call": "UnlockableCanvas"}
-                    for n in pad.get("makes_available", [])]
+                    for n in pad.get("makes_available", [])] + pad.get("unlock_event", [])
     return {"name": pad["name"], "position": [x, 0, z], "children": [display, lock, confetti, shell], "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 1.5, 2.4], "center": [0, 0.75, 0],
          "enabled": ring1},
@@ -238,17 +238,6 @@ def build():
 
 
 SHARED_SOUNDS = ["Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail", "TrainHorn", "BG"]
-
-
-def add_happy_emoji(doc):
-    """The cowboy's happy faces over his head, played when a pad is paid."""
-    player = next(o for o in doc["objects"] if o["name"] == "Player")
-    faces = [("HappyEmoji", "emoji_happy"), ("HeartEmoji", "heart")]
-    player.setdefault("children", []).extend(
-        {"name": n, "position": [0, 2.3, 0], "components": [
-            {"type": "ParticleSystem", "preset": "Emoji", "sprite": sprite, "burst": 3}]} for n, sprite in faces)
-    controller = next(c for c in player["components"] if c["type"] == "PlayerController")
-    controller["happyEmoji"] = [f"./{n}" for n, _ in faces]
 
 
 def ensure_flow(doc):
