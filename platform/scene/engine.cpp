@@ -21,6 +21,20 @@ void StartOwnedRoutine(Object* owner, Routine r) {
 bool Alive(ObjectId id, const Object* o) { return Object::Lookup(id) == o; }
 SceneObject* LookupObject(ObjectId id) { return static_cast<SceneObject*>(Object::Lookup(id)); }
 std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+// Brackets one part of the frame for the probe, when there is one.
+struct ProbeScope {
+    FrameProbe* probe;
+    ProbeScope(FrameProbe* p, const char* part, const EngineSystem* s = nullptr) : probe(p) {
+        if (probe) probe->Begin(part, s);
+    }
+    ~ProbeScope() {
+        if (probe) probe->End();
+    }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+};
+
 }  // namespace
 
 // Sort key of the lifecycle calls: execution order, then creation order.
@@ -548,6 +562,7 @@ void Engine::ProcessStarts() {
 
 #define GULCH_CALL_EACH(hook)                                                              \
     do {                                                                                   \
+        ProbeScope probe_scope(probe_, #hook);                                             \
         MergeNewBehaviours();                                                              \
         ++passDepth_;                                                                      \
         const std::size_t n = behaviours_.size();                                          \
@@ -571,11 +586,17 @@ void Engine::Step(float dt) {
     ++t.frameCount;
     scheduler_.BeginFrame(t.frameCount, t.time, t.unscaledTime);
 
-    auto bySystems = [&](auto fn) {
-        for (auto& s : systems_) fn(*s);
+    auto bySystems = [&](const char* part, auto fn) {
+        for (auto& s : systems_) {
+            ProbeScope scope(probe_, part, s.get());
+            fn(*s);
+        }
     };
-    bySystems([&](EngineSystem& s) { s.BeginFrame(*this); });
-    ProcessStarts();
+    bySystems("BeginFrame", [&](EngineSystem& s) { s.BeginFrame(*this); });
+    {
+        ProbeScope scope(probe_, "Start");
+        ProcessStarts();
+    }
 
     t.fixedAccumulator += t.deltaTime;
     int steps = 0;
@@ -589,29 +610,44 @@ void Engine::Step(float dt) {
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;
         GULCH_CALL_EACH(FixedUpdate);
-        bySystems([&](EngineSystem& s) { s.FixedStep(*this, t.fixedDeltaTime); });
-        bySystems([&](EngineSystem& s) { s.Simulate(*this, t.fixedDeltaTime); });
-        scheduler_.ResumeFixed();
+        bySystems("FixedStep", [&](EngineSystem& s) { s.FixedStep(*this, t.fixedDeltaTime); });
+        bySystems("Simulate", [&](EngineSystem& s) { s.Simulate(*this, t.fixedDeltaTime); });
+        {
+            ProbeScope scope(probe_, "Routines");
+            scheduler_.ResumeFixed();
+        }
         t.inFixedStep = false;
     }
 
-    ProcessStarts();
+    {
+        ProbeScope scope(probe_, "Start");
+        ProcessStarts();
+    }
     GULCH_CALL_EACH(Update);
-    scheduler_.ResumeFrame();
-    bySystems([&](EngineSystem& s) { s.Update(*this); });
-    RunInvokes();
+    {
+        ProbeScope scope(probe_, "Routines");
+        scheduler_.ResumeFrame();
+    }
+    bySystems("Update", [&](EngineSystem& s) { s.Update(*this); });
+    {
+        ProbeScope scope(probe_, "Invokes");
+        RunInvokes();
+    }
 
     GULCH_CALL_EACH(LateUpdate);
-    bySystems([&](EngineSystem& s) { s.LateUpdate(*this); });
-    bySystems([&](EngineSystem& s) { s.Render(*this); });
+    bySystems("LateUpdate", [&](EngineSystem& s) { s.LateUpdate(*this); });
+    bySystems("Render", [&](EngineSystem& s) { s.Render(*this); });
 
-    ProcessDestroyQueue();
+    {
+        ProbeScope scope(probe_, "Destroy");
+        ProcessDestroyQueue();
+    }
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         LoadSceneNow(name);
     }
-    bySystems([&](EngineSystem& s) { s.EndFrame(*this); });
+    bySystems("EndFrame", [&](EngineSystem& s) { s.EndFrame(*this); });
     stepping_ = false;
 }
 

@@ -33,6 +33,8 @@ public:
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Scheduler& Routines() { return scheduler_; }
+    // Times the frame's parts (see FrameProbe); null stops. Not owned.
+    void SetProbe(FrameProbe* probe) { probe_ = probe; }
 
     // ---- objects ----
     // Creates an object (active) under `parent` or at the root of the active scene.
@@ -171,6 +173,7 @@ private:
     Scheduler scheduler_;
     AssetRegistry assets_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    FrameProbe* probe_ = nullptr;
 
     std::vector<SceneObject*> roots_[3];
     std::vector<Behaviour*> behaviours_;     // sorted by (order, sequence); null = removed
