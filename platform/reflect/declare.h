@@ -172,9 +172,39 @@ private:
     TypeInfo& t_;
 };
 
+// Whether `&C::hook` names a parameterless hook declared in C's described
+// base or above it (so neither C nor an undescribed class between them
+// declares it).
+template <typename C, typename P>
+struct DeclaredAboveSuper : std::false_type {};
+template <typename C, typename D>
+struct DeclaredAboveSuper<C, void (D::*)()> {
+    static constexpr bool value = [] {
+        if constexpr (requires { typename C::Super; }) return std::is_base_of_v<D, typename C::Super>;
+        else return false;
+    }();
+};
+
+#define GULCH_HOOK_DECLARED(C_, hook_)                                                      \
+    [] {                                                                                   \
+        if constexpr (requires { &C_::hook_; }) return !DeclaredAboveSuper<C_, decltype(&C_::hook_)>::value; \
+        else return true; /* overloaded or not accessible: assume declared */              \
+    }()
+
+template <typename C>
+std::uint8_t DeclaredHooksOf() {
+    std::uint8_t m = 0;
+    if (GULCH_HOOK_DECLARED(C, FixedUpdate)) m |= kHookFixedUpdate;
+    if (GULCH_HOOK_DECLARED(C, Update)) m |= kHookUpdate;
+    if (GULCH_HOOK_DECLARED(C, LateUpdate)) m |= kHookLateUpdate;
+    return m;
+}
+#undef GULCH_HOOK_DECLARED
+
 template <typename C>
 TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
     auto* t = new TypeInfo(name, BaseOf<C>::Get(), KindOf<C>::value);
+    t->SetClass(&typeid(C), DeclaredHooksOf<C>());
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
         if constexpr (std::is_base_of_v<Object, C>)
             t->SetFactories([]() -> std::shared_ptr<void> { return nullptr; }, []() -> Object* { return new C(); });
