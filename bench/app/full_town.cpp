@@ -1,6 +1,6 @@
 #include "full_town.h"
 
-#include "platform/animator/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/collider_components.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_system.h"

@@ -625,6 +625,7 @@ void Engine::Step(float dt) {
         }
     };
     bySystems("BeginFrame", [&](EngineSystem& s) { s.BeginFrame(*this); });
+    mainThread_.Drain();
     {
         ProbeScope scope(probe_, "Start");
         ProcessStarts();

@@ -5,6 +5,7 @@
 #include "platform/routine/routine.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/engine_system.h"
+#include "platform/scene/main_thread_queue.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
 
@@ -35,6 +36,10 @@ public:
     Scheduler& Routines() { return scheduler_; }
     // Times the frame's parts (see FrameProbe); null stops. Not owned.
     void SetProbe(FrameProbe* probe) { probe_ = probe; }
+    // Jobs other threads post run at the start of the next frame. Threads capture this
+    // reference on the main thread; it lives as long as the engine (its systems, and the
+    // threads they own, are stopped first).
+    MainThreadQueue& MainThread() { return mainThread_; }
 
     // ---- objects ----
     // Creates an object (active) under `parent` or at the root of the active scene.
@@ -173,6 +178,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     AssetRegistry assets_;
+    MainThreadQueue mainThread_;  // before systems_: outlives the threads systems own
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     FrameProbe* probe_ = nullptr;
 
