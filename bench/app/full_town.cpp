@@ -71,6 +71,7 @@ FullTown::FullTown(Engine& engine, FullTownCounts counts, std::uint32_t seed) : 
         agent->height = 1.8f;
         agent->speed = 3.f;
         agent->stoppingDistance = 0.3f;
+        agent->obstacleAvoidanceType = counts.avoidance;
         w->AddComponent<Animator>()->controller = "customer";
         auto* look = w->AddComponent<CharacterRenderer>();
         look->kind = CharacterRenderer::Kind::Customer;

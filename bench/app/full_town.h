@@ -24,6 +24,9 @@ struct FullTownCounts {
     int itemsPerPile = 100;
     int pads = 30;
     int retargetFrames = 30;  // each walker gets a new destination this often
+    // The quality the game's characters use (Low: as free of overlaps as High
+    // in this town, see BM_FullTownCrowdLook, at 40 % of its cost).
+    nav::AvoidanceQuality avoidance = nav::AvoidanceQuality::Low;
 };
 
 class FullTown {

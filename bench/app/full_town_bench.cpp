@@ -37,11 +37,11 @@ struct Loaded {
     std::string error;
 };
 
-Loaded Load() {
+Loaded Load(FullTownCounts counts = {}) {
     Loaded l;
     l.game = std::make_unique<app::Game>(Config());
     if (!l.game->LoadScene("town", l.error)) return l;
-    l.town = std::make_unique<FullTown>(l.game->GetEngine());
+    l.town = std::make_unique<FullTown>(l.game->GetEngine(), counts);
     Input::Joystick().SetScripted(0.3f, 1.f);  // the cowboy walks too
     for (int i = 0; i < kWarmup; ++i) {
         l.town->Drive();
@@ -161,6 +161,53 @@ void BM_FullTownSplit(benchmark::State& state) {
     Input::Joystick().Release();
 }
 BENCHMARK(BM_FullTownSplit)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+// How the crowd looks at each avoidance quality: walkers standing inside one
+// another (pairs closer than 90 % of their radii, per frame), how much their
+// headings jitter (mean absolute turn per frame, degrees), and how far they
+// get (mean speed, m/s). Next to the frame time, it is what picks the quality.
+void BM_FullTownCrowdLook(benchmark::State& state) {
+    FullTownCounts counts;
+    counts.avoidance = static_cast<nav::AvoidanceQuality>(state.range(0));
+    Loaded l = Load(counts);
+    if (!l.town) {
+        state.SkipWithError(l.error.c_str());
+        return;
+    }
+    Engine& e = l.game->GetEngine();
+    const auto& walkers = l.town->Walkers();
+    std::vector<float> heading(walkers.size(), 0.f);
+    double overlaps = 0, turn = 0, speed = 0, navUs = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        l.town->Drive();
+        auto t0 = Clock::now();
+        e.Step(1.f / 60);
+        navUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        state.PauseTiming();
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const Transform& ti = walkers[i]->GetTransform();
+            float h = ti.EulerAngles().y;
+            if (frames > 0) turn += std::abs(DeltaAngle(heading[i], h));
+            heading[i] = h;
+            speed += glm::length(walkers[i]->velocity());
+            for (std::size_t j = i + 1; j < walkers.size(); ++j) {
+                Vec3 d = walkers[j]->GetTransform().Position() - ti.Position();
+                if (d.x * d.x + d.z * d.z < 0.72f * 0.72f) ++overlaps;
+            }
+        }
+        ++frames;
+        state.ResumeTiming();
+    }
+    const double n = double(frames), w = double(walkers.size());
+    state.counters["frame_us"] = navUs / n;
+    state.counters["overlaps"] = overlaps / n;
+    state.counters["turn_deg"] = turn / (n * w);
+    state.counters["speed"] = speed / (n * w);
+    static const char* const kNames[] = {"None", "Low", "Medium", "High"};
+    state.SetLabel(kNames[state.range(0)]);
+}
+BENCHMARK(BM_FullTownCrowdLook)->DenseRange(0, 3)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gulch::bench
