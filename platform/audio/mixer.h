@@ -52,6 +52,10 @@ public:
     // Audio thread: applies queued commands, then writes frames interleaved stereo
     // frames (2 * frames floats) into out, replacing its contents.
     void Render(float* out, int frames);
+    // Audio thread: as Render, but only moves playback on (positions, loops,
+    // voices ending, gains) without computing a sample: a device that
+    // discards its output (the null device) pays nothing for the mixing.
+    void Advance(int frames);
 
     // Any thread: voices sounding at the end of the last Render.
     int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
@@ -83,6 +87,8 @@ private:
     Voice* FreeVoice();
     void StartVoice(const MixCommand& c, bool main);
     void MixVoice(Voice& v, float target, float* out, int frames);
+    void SkipVoice(Voice& v, float target, int frames);
+    void UpdateGroupGains();
     void CountVoices();
 
     int outputRate_;
