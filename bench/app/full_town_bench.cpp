@@ -6,6 +6,7 @@
 #include "full_town.h"
 #include "malloc_count.h"
 #include "platform/input/input_system.h"
+#include "platform/scene/camera.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,6 +162,19 @@ void BM_FullTownSplit(benchmark::State& state) {
     Input::Joystick().Release();
 }
 BENCHMARK(BM_FullTownSplit)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+// The renderer, UI projection and pop-ups ask for the main camera every frame.
+void BM_FullTownMainCamera(benchmark::State& state) {
+    Loaded l = Load();
+    if (!l.town) {
+        state.SkipWithError(l.error.c_str());
+        return;
+    }
+    long a0 = MallocCalls();
+    for (auto _ : state) benchmark::DoNotOptimize(Camera::Main());
+    state.counters["allocs_per_call"] = double(MallocCalls() - a0) / double(state.iterations());
+}
+BENCHMARK(BM_FullTownMainCamera)->Unit(benchmark::kMicrosecond);
 
 // How the crowd looks at each avoidance quality: walkers standing inside one
 // another (pairs closer than 90 % of their radii, per frame), how much their
