@@ -11,6 +11,11 @@
 using namespace gulch;
 
 int main(int argc, char** argv) {
+    // Declarations that contradict each other would load scenes and saves the wrong way.
+    if (const auto& faults = reflect::DeclarationErrors(); !faults.empty()) {
+        for (const std::string& f : faults) std::fprintf(stderr, "gulch: %s\n", f.c_str());
+        return 1;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options opt;
     std::string error;

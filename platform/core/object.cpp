@@ -1,5 +1,9 @@
 #include "platform/core/object.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace gulch {
@@ -53,6 +57,17 @@ Object* Object::Lookup(ObjectId id) {
     if (id.index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[id.index];
     return s.generation == id.generation ? s.object : nullptr;
+}
+
+void Object::RefTypeMismatch(const Object& found, const char* expectedType) {
+    int status = 0;
+    char* expected = abi::__cxa_demangle(expectedType, nullptr, nullptr, &status);
+    char* actual = abi::__cxa_demangle(typeid(found).name(), nullptr, nullptr, &status);
+    std::fprintf(stderr, "Ref<%s> names \"%s\", which is a %s\n", expected ? expected : expectedType,
+                 found.GetName().c_str(), actual ? actual : typeid(found).name());
+    std::free(expected);
+    std::free(actual);
+    std::abort();
 }
 
 bool Object::IsLive(const Object* o) { return o && o->id_ && Lookup(o->id_) == o; }

@@ -868,8 +868,20 @@ void Engine::SendApplicationPause(bool paused) {
     --passDepth_;
 }
 
+namespace {
+std::vector<void (*)()>& QuitHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::AddQuitHook(void (*hook)()) {
+    if (hook) QuitHooks().push_back(hook);
+}
+
 void Engine::SendApplicationQuit() {
     quitting_ = true;
+    for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();
     ++passDepth_;
     const std::size_t n = lists_[kAllList].size();
