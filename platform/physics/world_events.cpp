@@ -8,7 +8,7 @@ namespace gulch::physics {
 
 const std::vector<TriggerEvent>& World::Step(float dt) {
     Impl& w = *impl_;
-    w.Sync();
+    w.Sync(dt > 0.f);
     if (dt > 0.f) {
         // maxSubSteps 0: exactly one step of dt, no interpolation.
         w.world.stepSimulation(dt, 0, dt);

@@ -88,6 +88,7 @@ struct BodySlot {
     std::vector<std::uint32_t> childColliders;  // compound child index -> collider slot
     bool rebuild = false;
     bool queued = false;
+    bool aabbQueued = false;  // in staleAabbs
 };
 
 // One overlapping collider pair, ordered by creation serials.
@@ -132,6 +133,10 @@ struct World::Impl {
 
     std::vector<std::uint32_t> dirtyColliders;
     std::vector<std::uint32_t> dirtyBodies;
+    // Bodies moved since their box in the broadphase was last updated. A step
+    // updates every active body's box itself, so only queries (and bodies at
+    // rest) need them updated here.
+    std::vector<std::uint32_t> staleAabbs;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after Sync
     bool refilterAll = false;
     bool bodyTriggersStale = false;
@@ -156,7 +161,9 @@ struct World::Impl {
     void MarkBody(std::uint32_t slot);
 
     // --- sync (world_sync.cpp) ---
-    void Sync();
+    // Takes every change into the Bullet world; `stepping` when a step follows
+    // at once (it updates active bodies' boxes itself).
+    void Sync(bool stepping = false);
     void SyncCollider(std::uint32_t slot);
     void RebuildBody(std::uint32_t slot);
     void PlaceBodyTriggers();
