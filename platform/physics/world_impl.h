@@ -107,13 +107,27 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger pairs of two convex shapes need only a yes or no, not contact
+// points: the dispatcher tests them itself (GJK distance against the shapes'
+// margins, no penetration depth) and lists those that overlap, leaving every
+// other pair to Bullet's contact manifolds.
+struct TriggerDispatcher : btCollisionDispatcher {
+    explicit TriggerDispatcher(btCollisionConfiguration* config);
+    struct Touch {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+    };
+    std::vector<Touch> touches;  // of the last collision pass
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
 struct World::Impl {
     Impl();
     ~Impl();
 
     // Bullet world (declaration order is destruction order, reversed).
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -184,6 +198,7 @@ struct World::Impl {
     void ForgetPairs(std::uint64_t serial);
     // The collider a Bullet object (and compound child index) stands for, or kNoSlot.
     std::uint32_t ColliderOf(const btCollisionObject* object, int childIndex) const;
+    void AddPair(const btCollisionObject* o0, int child0, const btCollisionObject* o1, int child1);
 };
 
 }  // namespace gulch::physics
