@@ -163,6 +163,21 @@ void BM_FullTownSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_FullTownSplit)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
+// A headless start as the executable makes it: the game with every system,
+// the town loaded, its first frame stepped.
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        app::Game game(Config());
+        std::string error;
+        if (!game.LoadScene("town", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game.GetEngine().Step(1.f / 60);
+    }
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
 // The renderer, UI projection and pop-ups ask for the main camera every frame.
 void BM_FullTownMainCamera(benchmark::State& state) {
     Loaded l = Load();

@@ -33,7 +33,8 @@ Mixer::Voice* Mixer::FreeVoice() {
 }
 
 void Mixer::StartVoice(const MixCommand& c, bool main) {
-    if (!c.data || c.frames <= 0 || (c.channels != 1 && c.channels != 2)) return;
+    // No samples (a clip not made yet, played on the null device): the voice keeps time in silence.
+    if (c.frames <= 0 || (c.channels != 1 && c.channels != 2)) return;
     Voice* v = nullptr;
     if (main) {
         for (Voice& candidate : voices_)
@@ -45,6 +46,7 @@ void Mixer::StartVoice(const MixCommand& c, bool main) {
     v->main = main;
     v->loop = main && c.loop;
     v->source = c.source;
+    v->clip = c.clip;
     v->group = std::clamp(c.group, 0, kMaxGroups - 1);
     v->data = c.data;
     v->frames = c.frames;
@@ -81,6 +83,10 @@ void Mixer::Apply(const MixCommand& c) {
             }
             break;
         case MixCommand::Kind::Pause: paused_ = c.paused; break;
+        case MixCommand::Kind::Samples:
+            for (Voice& v : voices_)
+                if (v.active && !v.data && v.clip == c.clip && c.clip != 0) v.data = c.data;
+            break;
     }
 }
 
@@ -232,7 +238,9 @@ void Mixer::Render(float* out, int frames) {
     UpdateGroupGains();
     for (Voice& v : voices_) {
         if (!v.active) continue;
-        MixVoice(v, v.volume * v.scale * groupGain_[v.group], out, frames);
+        const float target = v.volume * v.scale * groupGain_[v.group];
+        if (v.data) MixVoice(v, target, out, frames);
+        else SkipVoice(v, target, frames);
     }
     CountVoices();
 }

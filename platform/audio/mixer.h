@@ -25,14 +25,17 @@ struct MixCommand {
         SourceParams,  // new volume, pitch, loop and group for every voice of the source
         GroupVolume,   // group's own volume and parent
         Pause,         // paused = freeze every voice, output silence
+        Samples,       // the samples of clip, for its voices started without them
     };
     Kind kind = Kind::StopSource;
     bool loop = false;
     bool paused = false;
     std::uint32_t source = 0;
+    std::uint32_t clip = 0;  // the audio system's clip id (0: none given)
     int group = kMasterGroup;
     int parent = kMasterGroup;
-    const float* data = nullptr;  // clip frames, owned by the audio system, never freed while it lives
+    const float* data = nullptr;  // clip frames, owned by the audio system, never freed while it lives;
+                                  // null plays silence for the clip's length
     std::int64_t frames = 0;
     int channels = 1;
     int sampleRate = 48000;
@@ -70,6 +73,7 @@ private:
         bool loop = false;
         bool fresh = true;  // first block: start at the target gain instead of ramping from silence
         std::uint32_t source = 0;
+        std::uint32_t clip = 0;
         int group = kMasterGroup;
         const float* data = nullptr;
         std::int64_t frames = 0;
