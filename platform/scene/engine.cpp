@@ -608,7 +608,6 @@ void Engine::ProcessStarts() {
 
 void Engine::Step(float dt) {
     if (dt < 0) dt = 0;
-    stepping_ = true;
     Scheduler::SetCurrent(&scheduler_);
     Time& t = time_;
     t.unscaledDeltaTime = dt;
@@ -681,7 +680,6 @@ void Engine::Step(float dt) {
         LoadSceneNow(name);
     }
     bySystems("EndFrame", [&](EngineSystem& s) { s.EndFrame(*this); });
-    stepping_ = false;
 }
 
 #undef GULCH_CALL_EACH
@@ -773,6 +771,7 @@ bool Engine::LoadSceneNow(std::string_view name, std::string* errorOut) {
         log::Error("Scene '{}' failed while building: {}", name, error);
         if (errorOut) *errorOut = error;
     }
+    for (auto& s : systems_) s->OnSceneLoaded(*this);
     return ok;
 }
 
@@ -866,6 +865,7 @@ void Engine::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationPause(*this, paused);
 }
 
 namespace {
@@ -888,6 +888,7 @@ void Engine::SendApplicationQuit() {
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationQuit();
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationQuit(*this);
 }
 
 }  // namespace gulch

@@ -208,7 +208,6 @@ private:
     int passDepth_ = 0;  // inside a walk of the lists: their indices must not move
     bool behavioursDirty_ = false;
     bool quitting_ = false;
-    bool stepping_ = false;
 };
 
 }  // namespace gulch

@@ -568,7 +568,6 @@ std::unique_ptr<SceneFile> SceneFile::StageText(Engine& engine, const std::strin
 
 std::unique_ptr<SceneFile> SceneFile::Stage(Engine& engine, const std::string& path, std::string& error,
                                             const SceneFileLimits& limits) {
-    Json probe;
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec) {
