@@ -46,14 +46,15 @@ def button(name, text, pos, on_click, size=(560, 130), color=(0.55, 0.3, 0.12, 0
                                color=(1, 0.95, 0.8, 1))]}
 
 
-def panel(name, title, children, sorting, active=False):
+def panel(name, title, children, sorting, active=False, closeable=True):
     """A screen of its own: a canvas over the game, a dimmed backdrop, a card with a title."""
     card = {"name": "Card", "components": [rect([0.5, 0.5], [0.5, 0.5], [860, 1180]),
                                            {"type": "Image", "sprite": "rounded", "color": [0.16, 0.1, 0.06, 0.92]}],
             "children": [label("Title", title, [800, 140], font=84, pos=(0, 470), color=(1, 0.85, 0.4, 1), bold=True)]
             + children}
     return {"name": name, "active": active,
-            "components": [{"type": "Canvas", "sortingOrder": sorting}, {"type": "CanvasScaler"}],
+            "components": [{"type": "Canvas", "sortingOrder": sorting}, {"type": "CanvasScaler"},
+                           {"type": "NavigablePanel", "closeOnBack": closeable}],
             "children": [{"name": "Dim", "components": [FULL, {"type": "Image", "color": [0, 0, 0, 0.55]}]}, card]}
 
 
@@ -142,10 +143,10 @@ def panels():
     restart = [call("Fade", "RestartLevel")]
     victory = panel("VictoryPanel", "Victory!", [
         label("Text", "The loot is yours.", [760, 120], font=56, pos=(0, 280)),
-        button("Restart", "Back to town", (0, -380), restart)], sorting=20)
+        button("Restart", "Back to town", (0, -380), restart)], sorting=20, closeable=False)
     game_over = panel("GameOverPanel", "Game over", [
         label("Text", "The outlaws got you.", [760, 120], font=56, pos=(0, 280)),
-        button("Restart", "Try again", (0, -380), restart)], sorting=20)
+        button("Restart", "Try again", (0, -380), restart)], sorting=20, closeable=False)
     close_settings = call("SettingsPanel", "SetActive", False)
     settings = panel("SettingsPanel", "Settings", [
         button("Sound", "Sound", (0, 250), [call("Game/Settings", "ToggleSound")]),
