@@ -29,7 +29,8 @@ def read_records(folder):
     values["LevelController"] = None if lv is None else sum(1 << i for i, b in enumerate(lv) if b)
     sc = load("SoakCount.json")
     values["SoakCount"] = None if sc is None else sc["value"]
-    pr = load("prefs.json")
+    prefs = pathlib.Path(str(folder) + "-prefs") / "prefs.json"  # the preference store sits beside the save folder
+    pr = json.loads(prefs.read_text()) if prefs.exists() else None
     values["prefs"] = None if pr is None else next(
         (v for k, v in _walk(pr) if k == "GamePlayCount"), None)
     gd = load("data.game")
@@ -78,6 +79,11 @@ def main():
         time.sleep(rng.uniform(0.05, 0.5))
         proc.send_signal(signal.SIGKILL)
         proc.wait()
+        if proc.returncode != -signal.SIGKILL:
+            # It ended by itself (a scene that does not load, a crash): nothing was tested.
+            print(f"kill {kill}: FAIL: the saver exited with code {proc.returncode} before the kill")
+            failures += 1
+            break
         out.seek(0)
         done = [int(l.split()[1]) for l in out.read().decode().splitlines() if l.startswith("done ")]
         last = done[-1] if done else None
@@ -113,6 +119,7 @@ def main():
     print(f"kill9: {kill} kills in {dt:.0f} s, {rounds_total} complete save rounds, "
           f"{mid_round} kills landed mid-round; {'FAILED' if failures else 'every record parsed and held its old or new value'}")
     shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(folder + "-prefs", ignore_errors=True)
     shutil.rmtree(saver.parent, ignore_errors=True)
     return 1 if failures else 0
 

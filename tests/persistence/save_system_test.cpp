@@ -3,6 +3,7 @@
 #include "persistence/player_prefs.h"
 #include "persistence/zubrel_player_prefs.h"
 #include "platform/core/log.h"
+#include "platform/device/preferences.h"
 #include "tests/persistence/save_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -114,7 +115,7 @@ TEST_F(SaveSystemTest, ClearDataEmptiesTheFolderAndThePreferenceKeys) {
 TEST_F(SaveSystemTest, PreferenceKeysAreOnDiskAtOnce) {
     PlayerPrefs::SetInt("GamePlayCount", 3);
     PlayerPrefs::SetString("Sound", "True");
-    nlohmann::json onDisk = nlohmann::json::parse(ReadText(File("prefs.json")));
+    nlohmann::json onDisk = nlohmann::json::parse(ReadText(device::Prefs().FilePath()));
     EXPECT_NE(onDisk.dump().find("GamePlayCount"), std::string::npos);
     EXPECT_NE(onDisk.dump().find("True"), std::string::npos);
     PlayerPrefs::DeleteAll();
