@@ -335,12 +335,16 @@ struct Codec<T, std::enable_if_t<IsDeclared<T>::value && !std::is_base_of_v<Obje
 template <typename T>
 struct Codec<Ref<T>> {
     static const ValueType& Type() {
-        static ValueType t = [] {
-            ValueType v = detail::MakeSimple<Ref<T>>("reference", ValueType::Kind::Ref);
-            v.record = &T::StaticType();
-            v.name = "reference to " + T::StaticType().Name();
-            return v;
-        }();
+        // Described after it exists: types that refer to each other (a
+        // resource's store, the store's resources) meet it half-made while
+        // their own descriptions run, and it is complete once they return.
+        static ValueType t = detail::MakeSimple<Ref<T>>("reference", ValueType::Kind::Ref);
+        static bool described = false;
+        if (!described) {
+            described = true;
+            t.record = &T::StaticType();
+            t.name = "reference to " + T::StaticType().Name();
+        }
         return t;
     }
     static Json ToJson(const Ref<T>& v, WriteContext& c) { return c.WriteRef(v.Get()); }

@@ -8,7 +8,7 @@ add_to(doc) puts them into the document make_town.py builds.
 LEVELS = 3
 
 CHANNELS = [("OnLoad", "VoidEvent"), ("OnStart", "VoidEvent"), ("OnResult", "BoolEvent"),
-            ("SaveData", "VoidEvent"), ("OnSwitchBattle", "VoidEvent")]
+            ("SaveDataEvent", "VoidEvent"), ("OnSwitchBattle", "VoidEvent")]
 
 # Hot keys of the desktop window (names as the window spells them).
 KEY_DIAGNOSTICS = "F3"
@@ -70,19 +70,19 @@ def registry_children():
                                           "bgSound": "Game/Music", "battleSound": "Game/BattleMusic"}]},
         {"name": "Levels", "components": [{
             "type": "LevelController",
-            "allLevels": [f"Battle/Level_{i}" for i in range(LEVELS)],
-            "OnSwitchBattleEvent": "@OnSwitchBattle", "town": "Town", "battle": "Battle",
-            "isEventShow": [False] * LEVELS, "_navMeshSurface": "Battle"}]},
+            "allLevels": [f"Arena/Level_{i}" for i in range(LEVELS)],
+            "OnSwitchBattleEvent": "@OnSwitchBattle", "town": "Town", "battle": "Arena",
+            "isEventShow": [False] * LEVELS, "_navMeshSurface": "Arena"}]},
         {"name": "GameController", "components": [{
             "type": "GameController", "onLoad": "@OnLoad", "onStart": "@OnStart", "onResult": "@OnResult",
-            "SaveDataEvent": "@SaveData", "victoryPanel": "VictoryPanel", "gameOverPanel": "GameOverPanel"}]},
+            "SaveDataEvent": "@SaveDataEvent", "victoryPanel": "VictoryPanel", "gameOverPanel": "GameOverPanel"}]},
         {"name": "Data", "components": [{"type": "DataPersistenceManager", "fileName": "data.game"}]},
         {"name": "Graph", "components": [{"type": "GraphManager", "uiText": "UI/Diagnostics"}]},
         {"name": "Settings", "components": [{"type": "SettingsManager",
                                              "soundLabel": "SettingsPanel/Card/Sound/Label",
                                              "vibrateLabel": "SettingsPanel/Card/Vibrate/Label"}]},
         # Listeners: what the channels reach.
-        {"name": "OnSaveData", "components": [{"type": "VoidEventListener", "gameEvent": "@SaveData",
+        {"name": "OnSaveData", "components": [{"type": "VoidEventListener", "gameEvent": "@SaveDataEvent",
                                                "response": [call("Game/Levels", "SaveGame")]}]},
         {"name": "OnResult", "components": [{"type": "BoolEventListener", "gameEvent": "@OnResult",
                                              "response": [call("Game/Levels", "OnGameFinish")]}]},
@@ -116,7 +116,7 @@ def arena(i):
 
 
 def battle_root():
-    return {"name": "Battle", "active": False,
+    return {"name": "Arena", "active": False,
             "components": [{"type": "NavMeshSurface", "collectObjects": "Children"}],
             "children": [arena(i) for i in range(LEVELS)]}
 
@@ -167,7 +167,7 @@ def panels():
         button("ClearData", "Clear data", (0, -70), [call("Fade", "ClearDataAndRestart")]),
         button("Levels", "Levels", (0, -230), [call("LevelSelect", "SetActive", True)]),
         button("Outlines", "Collider outlines", (0, -390),
-               [call("Battle/Level_0/Obstacles/Cover_0", "ToggleDebugView")]),
+               [call("Arena/Level_0/Obstacles/Cover_0", "ToggleDebugView")]),
         button("Close", "X", (360, 470), [call("DebugPanel", "SetActive", False)], size=(110, 110))], sorting=32)
     fade = {"name": "Fade", "components": [{"type": "Canvas", "sortingOrder": 90}, {"type": "CanvasScaler"},
                                            {"type": "LevelManager", "traBg": "Fade/Bg"}],
