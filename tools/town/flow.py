@@ -196,6 +196,10 @@ def add_to(doc):
         if child["name"] == "Music":  # the audio manager starts the town tune, once
             child["components"][0]["playOnAwake"] = False
     game.setdefault("children", []).extend(registry_children())
+    for child in game["children"]:  # the player's cowboy shows the same button at the zone
+        for c in child.get("components", []):
+            if c["type"] == "UIManager":
+                c["switchBattle"] = "UI/BattleButton"
     town = next(o for o in objects if o["name"] == "Town")
     town["children"].append(switch_zone())
     hud = next(o for o in objects if o["name"] == "UI")
