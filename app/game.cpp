@@ -10,6 +10,7 @@
 #include "frame/manager.h"
 #include "persistence/save_system.h"
 #include "ui/hot_key.h"
+#include "ui/navigable_panel.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
@@ -118,13 +119,32 @@ ScenarioHooks Game::Hooks() {
     return h;
 }
 
-bool Game::PressKey(const std::string& key) { return HotKey::Press(key) > 0; }
+bool Game::PressKey(const std::string& key) {
+    // As the window routes them: the panel keys to the open panel, the rest to the hot keys.
+    if (key == "Up" || key == "Down") return PanelMove(key == "Up" ? -1 : 1);
+    if (key == "Return" || key == "Space") return PanelSubmit();
+    if (key == "Escape") return PanelBack();
+    return HotKey::Press(key) > 0;
+}
 
 bool Game::OpenSettings() {
     SceneObject* panel = engine_->FindIncludingInactive("SettingsPanel");
     if (!panel) return false;
     panel->SetActive(true);
     return true;
+}
+
+bool Game::PanelMove(int step) {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Move(step);
+}
+bool Game::PanelSubmit() {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Submit();
+}
+bool Game::PanelBack() {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Back();
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {

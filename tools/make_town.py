@@ -150,10 +150,9 @@ doc = {
         + [fight.battle_controller()]},
         town, player, camera, hud],
 }
-flow.add_to(doc)
+flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
 economy.ensure_flow(doc)
 commerce.add_to(doc)
-
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

@@ -25,12 +25,22 @@ std::unique_ptr<app::Game> Start(const std::string& dataDir) {
     return game;
 }
 
+// The preference store's folder beside a data folder, removed with it.
+struct PrefsBeside {
+    std::string path;
+    ~PrefsBeside() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 void Seconds(app::Game& g, double s) {
     for (int i = 0, n = static_cast<int>(s * 60); i < n; ++i) g.GetEngine().Step(1.f / 60);
 }
 
 TEST(FlowRuns, QuittingMidPlayKeepsThePlayTimeTheSwitchesAndTheLevelRecord) {
     testutil::TempFolder data;
+    PrefsBeside prefs{data.Path() + "-prefs"};
     {
         auto game = Start(data.Path());
         Seconds(*game, 3);
@@ -53,6 +63,7 @@ TEST(FlowRuns, QuittingMidPlayKeepsThePlayTimeTheSwitchesAndTheLevelRecord) {
 
 TEST(FlowRuns, ADamagedRecordIsMovedAsideAndTheGameStarts) {
     testutil::TempFolder data;
+    PrefsBeside prefs{data.Path() + "-prefs"};
     testutil::WriteText(data / "GameTimer.json", "{ not json");
     testutil::WriteText(data / "LevelController.json", "[true, ");
     auto game = Start(data.Path());

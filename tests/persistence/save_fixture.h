@@ -23,6 +23,8 @@ protected:
         device::SetDataFolder({});
         SaveSystem::ResetSaveFolder();
         ResetSaveFileClaims();
+        std::error_code ec;
+        std::filesystem::remove_all(temp_.Path() + "-prefs", ec);  // the preference store's sibling folder
     }
     std::string File(const std::string& name) const { return temp_ / name; }
     TempFolder temp_;

@@ -4,6 +4,7 @@
 #include "persistence/zubrel_player_prefs.h"
 #include "platform/device/preferences.h"
 #include "platform/core/log.h"
+#include "platform/device/preferences.h"
 #include "tests/persistence/save_fixture.h"
 
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@ add_to(doc) puts them into the document make_town.py builds.
 LEVELS = 3
 
 CHANNELS = [("OnLoad", "VoidEvent"), ("OnStart", "VoidEvent"), ("OnResult", "BoolEvent"),
-            ("SaveData", "VoidEvent"), ("OnSwitchBattle", "VoidEvent")]
+            ("SaveDataEvent", "VoidEvent"), ("OnSwitchBattle", "VoidEvent")]
 
 # Hot keys of the desktop window (names as the window spells them).
 KEY_DIAGNOSTICS = "F3"
@@ -46,14 +46,15 @@ def button(name, text, pos, on_click, size=(560, 130), color=(0.55, 0.3, 0.12, 0
                                color=(1, 0.95, 0.8, 1))]}
 
 
-def panel(name, title, children, sorting, active=False):
+def panel(name, title, children, sorting, active=False, closeable=True):
     """A screen of its own: a canvas over the game, a dimmed backdrop, a card with a title."""
     card = {"name": "Card", "components": [rect([0.5, 0.5], [0.5, 0.5], [860, 1180]),
                                            {"type": "Image", "sprite": "rounded", "color": [0.16, 0.1, 0.06, 0.92]}],
             "children": [label("Title", title, [800, 140], font=84, pos=(0, 470), color=(1, 0.85, 0.4, 1), bold=True)]
             + children}
     return {"name": name, "active": active,
-            "components": [{"type": "Canvas", "sortingOrder": sorting}, {"type": "CanvasScaler"}],
+            "components": [{"type": "Canvas", "sortingOrder": sorting}, {"type": "CanvasScaler"},
+                           {"type": "NavigablePanel", "closeOnBack": closeable}],
             "children": [{"name": "Dim", "components": [FULL, {"type": "Image", "color": [0, 0, 0, 0.55]}]}, card]}
 
 
@@ -69,19 +70,19 @@ def registry_children():
                                           "bgSound": "Game/Music", "battleSound": "Game/BattleMusic"}]},
         {"name": "Levels", "components": [{
             "type": "LevelController",
-            "allLevels": [f"Battle/Level_{i}" for i in range(LEVELS)],
-            "OnSwitchBattleEvent": "@OnSwitchBattle", "town": "Town", "battle": "Battle",
-            "isEventShow": [False] * LEVELS, "_navMeshSurface": "Battle"}]},
+            "allLevels": [f"Arena/Level_{i}" for i in range(LEVELS)],
+            "OnSwitchBattleEvent": "@OnSwitchBattle", "town": "Town", "battle": "Arena",
+            "isEventShow": [False] * LEVELS, "_navMeshSurface": "Arena"}]},
         {"name": "GameController", "components": [{
             "type": "GameController", "onLoad": "@OnLoad", "onStart": "@OnStart", "onResult": "@OnResult",
-            "SaveDataEvent": "@SaveData", "victoryPanel": "VictoryPanel", "gameOverPanel": "GameOverPanel"}]},
+            "SaveDataEvent": "@SaveDataEvent", "victoryPanel": "VictoryPanel", "gameOverPanel": "GameOverPanel"}]},
         {"name": "Data", "components": [{"type": "DataPersistenceManager", "fileName": "data.game"}]},
         {"name": "Graph", "components": [{"type": "GraphManager", "uiText": "UI/Diagnostics"}]},
         {"name": "Settings", "components": [{"type": "SettingsManager",
                                              "soundLabel": "SettingsPanel/Card/Sound/Label",
                                              "vibrateLabel": "SettingsPanel/Card/Vibrate/Label"}]},
         # Listeners: what the channels reach.
-        {"name": "OnSaveData", "components": [{"type": "VoidEventListener", "gameEvent": "@SaveData",
+        {"name": "OnSaveData", "components": [{"type": "VoidEventListener", "gameEvent": "@SaveDataEvent",
                                                "response": [call("Game/Levels", "SaveGame")]}]},
         {"name": "OnResult", "components": [{"type": "BoolEventListener", "gameEvent": "@OnResult",
                                              "response": [call("Game/Levels", "OnGameFinish")]}]},
@@ -115,7 +116,7 @@ def arena(i):
 
 
 def battle_root():
-    return {"name": "Battle", "active": False,
+    return {"name": "Arena", "active": False,
             "components": [{"type": "NavMeshSurface", "collectObjects": "Children"}],
             "children": [arena(i) for i in range(LEVELS)]}
 
@@ -142,10 +143,10 @@ def panels():
     restart = [call("Fade", "RestartLevel")]
     victory = panel("VictoryPanel", "Victory!", [
         label("Text", "The loot is yours.", [760, 120], font=56, pos=(0, 280)),
-        button("Restart", "Back to town", (0, -380), restart)], sorting=20)
+        button("Restart", "Back to town", (0, -380), restart)], sorting=20, closeable=False)
     game_over = panel("GameOverPanel", "Game over", [
         label("Text", "The outlaws got you.", [760, 120], font=56, pos=(0, 280)),
-        button("Restart", "Try again", (0, -380), restart)], sorting=20)
+        button("Restart", "Try again", (0, -380), restart)], sorting=20, closeable=False)
     close_settings = call("SettingsPanel", "SetActive", False)
     settings = panel("SettingsPanel", "Settings", [
         button("Sound", "Sound", (0, 250), [call("Game/Settings", "ToggleSound")]),
@@ -166,7 +167,7 @@ def panels():
         button("ClearData", "Clear data", (0, -70), [call("Fade", "ClearDataAndRestart")]),
         button("Levels", "Levels", (0, -230), [call("LevelSelect", "SetActive", True)]),
         button("Outlines", "Collider outlines", (0, -390),
-               [call("Battle/Level_0/Obstacles/Cover_0", "ToggleDebugView")]),
+               [call("Arena/Level_0/Obstacles/Cover_0", "ToggleDebugView")]),
         button("Close", "X", (360, 470), [call("DebugPanel", "SetActive", False)], size=(110, 110))], sorting=32)
     fade = {"name": "Fade", "components": [{"type": "Canvas", "sortingOrder": 90}, {"type": "CanvasScaler"},
                                            {"type": "LevelManager", "traBg": "Fade/Bg"}],
@@ -195,6 +196,10 @@ def add_to(doc):
         if child["name"] == "Music":  # the audio manager starts the town tune, once
             child["components"][0]["playOnAwake"] = False
     game.setdefault("children", []).extend(registry_children())
+    for child in game["children"]:  # the player's cowboy shows the same button at the zone
+        for c in child.get("components", []):
+            if c["type"] == "UIManager":
+                c["switchBattle"] = "UI/BattleButton"
     town = next(o for o in objects if o["name"] == "Town")
     town["children"].append(switch_zone())
     hud = next(o for o in objects if o["name"] == "UI")

@@ -138,19 +138,23 @@ private:
         switch (k.keysym.sym) {
             case SDLK_w: case SDLK_UP:
                 if (menu_.IsOpen()) { if (down) menu_.MoveSelection(-1); }
-                else joystick_.Keyboard().SetKey(input::Key::Up, down);
+                else if (!(down && PanelMove(-1))) joystick_.Keyboard().SetKey(input::Key::Up, down);
                 break;
             case SDLK_s: case SDLK_DOWN:
                 if (menu_.IsOpen()) { if (down) menu_.MoveSelection(1); }
-                else joystick_.Keyboard().SetKey(input::Key::Down, down);
+                else if (!(down && PanelMove(1))) joystick_.Keyboard().SetKey(input::Key::Down, down);
                 break;
             case SDLK_a: case SDLK_LEFT: joystick_.Keyboard().SetKey(input::Key::Left, down); break;
             case SDLK_d: case SDLK_RIGHT: joystick_.Keyboard().SetKey(input::Key::Right, down); break;
             case SDLK_ESCAPE:
-                if (down && !k.repeat) ToggleMenu();
+                if (down && !k.repeat && !(!menu_.IsOpen() && options_.onPanelBack && options_.onPanelBack()))
+                    ToggleMenu();
                 break;
             case SDLK_RETURN: case SDLK_SPACE:
-                if (down && !k.repeat && menu_.IsOpen()) Choose(menu_.Selected());
+                if (down && !k.repeat) {
+                    if (menu_.IsOpen()) Choose(menu_.Selected());
+                    else if (options_.onPanelSubmit) options_.onPanelSubmit();
+                }
                 break;
             default:
                 if (down && !k.repeat && !menu_.IsOpen() && options_.onKey) options_.onKey(SDL_GetKeyName(k.keysym.sym));
@@ -200,12 +204,20 @@ private:
     }
     void ControllerButton(std::uint8_t button) {
         if (button == SDL_CONTROLLER_BUTTON_START) return ToggleMenu();
-        if (!menu_.IsOpen()) return;
+        if (!menu_.IsOpen()) {
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) PanelMove(-1);
+            else if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) PanelMove(1);
+            else if (button == SDL_CONTROLLER_BUTTON_A && options_.onPanelSubmit) options_.onPanelSubmit();
+            else if (button == SDL_CONTROLLER_BUTTON_B && options_.onPanelBack) options_.onPanelBack();
+            return;
+        }
         if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) menu_.MoveSelection(-1);
         else if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) menu_.MoveSelection(1);
         else if (button == SDL_CONTROLLER_BUTTON_A) Choose(menu_.Selected());
         else if (button == SDL_CONTROLLER_BUTTON_B) ToggleMenu();
     }
+
+    bool PanelMove(int step) { return options_.onPanelMove && options_.onPanelMove(step); }
 
     void ToggleMenu() {
         Time& t = engine_.GetTime();
