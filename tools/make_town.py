@@ -5,7 +5,10 @@ The town is data; this script only lays out the repetitive parts (ground
 tiles, rows of trees, rails) so the layout stays tidy. Edit and re-run it, or
 edit the JSON by hand: the game reads only the JSON.
 """
-import json, math, random, pathlib
+import json, math, random, pathlib, sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from town import joystick
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -126,6 +129,7 @@ hud = {
          "components": [rect([0.5, 0], [0.5, 0], [900, 90]),
                         {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
                          "color": [1, 1, 1, 0.85], "alignment": "MiddleCenter"}]},
+        joystick.JOYSTICK,
     ],
 }
 
