@@ -144,7 +144,7 @@ bool Preferences::Save() {
 
 Preferences& Prefs() {
     static std::unique_ptr<Preferences> store;
-    std::string path = DataFolder() + "/prefs.json";
+    std::string path = PreferencesFolder() + "/prefs.json";
     if (!store || store->FilePath() != path) {
         if (store) store->Save();
         store = std::make_unique<Preferences>(std::move(path));

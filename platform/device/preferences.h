@@ -48,8 +48,8 @@ private:
     bool dirty_ = false;
 };
 
-// The game's store, "prefs.json" in DataFolder(). When the data folder changes, unsaved
-// changes of the old store are saved there before the new one is opened.
+// The game's store, "prefs.json" in PreferencesFolder() (outside the save folder). When that
+// folder changes, unsaved changes of the old store are saved there before the new one is opened.
 Preferences& Prefs();
 
 }  // namespace gulch::device

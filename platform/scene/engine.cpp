@@ -703,6 +703,7 @@ bool Engine::LoadSceneNow(std::string_view name, std::string* errorOut) {
         log::Error("Scene '{}' failed while building: {}", name, error);
         if (errorOut) *errorOut = error;
     }
+    for (auto& s : systems_) s->OnSceneLoaded(*this);
     return ok;
 }
 
@@ -796,6 +797,7 @@ void Engine::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationPause(*this, paused);
 }
 
 namespace {
@@ -818,6 +820,7 @@ void Engine::SendApplicationQuit() {
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationQuit();
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationQuit(*this);
 }
 
 }  // namespace gulch

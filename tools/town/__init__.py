@@ -1,1 +1,1 @@
-"""Town additions, one module per subsystem; tools/make_town.py puts them in the scene."""
+"""Parts of the town scene, one module per concern, imported by tools/make_town.py."""

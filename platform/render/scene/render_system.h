@@ -4,7 +4,8 @@
 // target's size), it submits every active, enabled MeshRenderer,
 // CharacterRenderer, ParticleSystem and TrailRenderer, their blob shadows, then
 // the UI overlay, the on-screen stick and any overlay hook (a pause menu).
-// Without a main camera it draws nothing that frame (one warning).
+// Without a main camera it draws nothing that frame (one warning). Mesh
+// renderers standing between the camera and a SeeThroughTarget fade out.
 //
 // Catalogue meshes and character looks are uploaded once per kind and cached,
 // so many renderers of one kind cost one instanced draw.
@@ -28,6 +29,8 @@ class CharacterRenderer;
 class ParticleSystem;
 class TrailRenderer;
 class Camera;
+class SeeThroughTarget;
+class Material;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -68,6 +71,8 @@ private:
     };
 
     void Collect(Engine& engine);
+    // Moves each mesh renderer's fade towards faded (in the way of a target) or opaque.
+    void UpdateFades(const Vec3& cameraPosition, float dt);
     void DrawMeshes();
     void DrawCharacters(float time);
     void DrawParticles();
@@ -75,6 +80,9 @@ private:
     void DrawUi(Engine& engine, Vec2 target);
     void DrawStick();
     render::MaterialId MaterialFor(render::TextureId texture);
+    // The material's texture on the GPU: its uploaded one, or its Texture asset
+    // (uploaded once, on first use).
+    render::TextureId TextureOf(const Material& material);
 
     std::unique_ptr<render::Renderer> renderer_;
     render::Lighting lighting_;
@@ -82,6 +90,7 @@ private:
     render::FontId font_;
     render::MaterialId baseMaterial_;
     std::unordered_map<std::uint32_t, render::MaterialId> textureMaterials_;
+    std::unordered_map<std::uint64_t, render::TextureId> textureAssets_;  // by asset id
     std::unordered_map<std::string, render::MeshId, StringHash, std::equal_to<>> models_;
     std::unordered_map<std::uint32_t, render::MeshId> looks_;
     const input::OnScreenStick* stick_ = nullptr;
@@ -95,6 +104,9 @@ private:
     std::vector<CharacterRenderer*> characters_;
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
+    std::vector<SeeThroughTarget*> seeThrough_;
+    // Opacity of the mesh renderers faded this frame or fading back; absent means 1.
+    std::unordered_map<const MeshRenderer*, float> fades_, fadesNext_;
 };
 
 // Adds a RenderSystem drawing with `renderer` to the engine; null when renderer is null.
