@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import edge, joystick
+from town import edge, joystick, textures
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -85,7 +85,7 @@ barrels = [obj(f"Barrel_{i}", (x, 0, z), comps=[mesh("prop/barrel", 0.35)])
            for i, (x, z) in enumerate([(-5.6, 8), (-5.6, 19), (5.8, 9), (5.8, 29), (-5.6, 29)])]
 fences = [obj(f"Fence_{i}", (-7 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)] + \
          [obj(f"Fence_{i + 3}", (3 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)]
-props = obj("Props", children=barrels + fences)
+props = obj("Props", children=textures.dress_barrels(barrels) + fences)
 
 town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props, edge.outskirts()])
 
@@ -145,7 +145,7 @@ hud = {
 }
 
 doc = {
-    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}],
+    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}] + textures.ASSETS,
     "objects": [{"name": "Game", "components": [{"type": "Manager"}], "children": [
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "@BG", "loop": True, "volume": 0.35,
                                           "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}]},

@@ -65,16 +65,19 @@ render::MeshId RenderSystem::ModelMesh(std::string_view key) {
     return id;
 }
 
-render::TextureId RenderSystem::TextureOf(const Material& material) {
+render::TextureId RenderSystem::TextureOf(const Material& material, const Texture* fallback) {
     if (render::TextureId id = material.GetTexture()) return id;
-    const Texture* asset = material.GetTextureAsset();
-    if (!asset) return {};
-    const ObjectId key = asset->Id();
+    if (const Texture* asset = material.GetTextureAsset()) return Upload(*asset);
+    return fallback ? Upload(*fallback) : render::TextureId{};
+}
+
+render::TextureId RenderSystem::Upload(const Texture& texture) {
+    const ObjectId key = texture.Id();
     auto [it, added] = textureAssets_.try_emplace((std::uint64_t(key.index) << 32) | key.generation);
     if (added) {
-        const int n = asset->PixelSize();
-        const std::vector<Color32> pixels = asset->Pixels();
-        it->second = renderer_->UploadTexture(n, n, pixels, asset->smooth);
+        const int n = texture.PixelSize();
+        const std::vector<Color32> pixels = texture.Pixels();
+        it->second = renderer_->UploadTexture(n, n, pixels, texture.smooth);
     }
     return it->second;
 }
@@ -202,7 +205,7 @@ void RenderSystem::DrawMeshes() {
         const Material& mat = *r->GetMaterial();
         render::InstanceParams params = mat.Params(r->color);
         if (auto it = fades_.find(r); it != fades_.end()) params.tint.a *= it->second;
-        renderer_->Submit(mesh, MaterialFor(TextureOf(mat)), t.LocalToWorld(), params);
+        renderer_->Submit(mesh, MaterialFor(TextureOf(mat, r->texture.Get())), t.LocalToWorld(), params);
         if (r->castShadow && r->shadowRadius > 0) {
             Vec3 p = t.Position();
             renderer_->SubmitBlobShadow(p + Vec3(0, kShadowLift, 0), r->shadowRadius * t.LossyScale().x);

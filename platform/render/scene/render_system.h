@@ -31,6 +31,7 @@ class TrailRenderer;
 class Camera;
 class SeeThroughTarget;
 class Material;
+class Texture;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -82,7 +83,8 @@ private:
     render::MaterialId MaterialFor(render::TextureId texture);
     // The material's texture on the GPU: its uploaded one, or its Texture asset
     // (uploaded once, on first use).
-    render::TextureId TextureOf(const Material& material);
+    render::TextureId TextureOf(const Material& material, const Texture* fallback = nullptr);
+    render::TextureId Upload(const Texture& texture);
 
     std::unique_ptr<render::Renderer> renderer_;
     render::Lighting lighting_;

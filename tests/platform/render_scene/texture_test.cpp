@@ -77,6 +77,15 @@ TEST_F(SceneRender, ASceneFileNamesATextureAndARendererWearsIt) {
     }
     EXPECT_GT(reds, 50) << "both colours of the checker show";
     EXPECT_GT(greens, 50);
+
+    // A mesh renderer names one in its own field too; the material's texture wins.
+    crate->GetComponent<MeshRenderer>()->GetMaterial()->SetTexture("_AlbedoMap", static_cast<const Texture*>(nullptr));
+    crate->GetComponent<MeshRenderer>()->texture = crate->GetComponent<Skin>()->texture;
+    px = Frame();
+    reds = 0;
+    for (const Color32& c : px)
+        if (c.r > 2 * std::max(c.g, c.b) && c.r > 60) ++reds;
+    EXPECT_GT(reds, 50) << "the renderer's own texture field";
 }
 
 }  // namespace
