@@ -10,6 +10,7 @@
 #include "platform/audio/audio_scene_system.h"
 #endif
 #if GULCH_WINDOW_HAS_UI
+#include "platform/render/window/text_entry.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #endif
@@ -49,6 +50,9 @@ public:
     }
 
     void Handle(const SDL_Event& e) {
+#if GULCH_WINDOW_HAS_UI
+        if (window::HandleTextEntry(e)) return;
+#endif
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT: Window(e.window); break;
@@ -339,6 +343,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
     for (int frame = 0; !loop.quit;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.Handle(e);
+#if GULCH_WINDOW_HAS_UI
+        window::SyncTextInput();  // a tap may have focused (or left) an input field
+#endif
         if (loop.quit) break;
         if (loop.AppPaused()) {
             // The game is paused: time stands still and nothing steps. Wait for the
