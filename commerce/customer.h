@@ -8,6 +8,7 @@
 // States: free -> walking to the line (inQueue) -> waiting in line -> ordering
 // (the queue's currentCustomer, bubble open) -> receiving -> paid
 // (queueCooldown) -> roaming -> free. Fleeing is separate and endless.
+#include "platform/physics/collider_components.h"
 #include "player/nav_agent.h"
 
 #include <vector>
