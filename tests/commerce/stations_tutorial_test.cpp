@@ -17,6 +17,14 @@ public:
         Frames(30);
         return Get<ResourceMaker>(kBrewery);
     }
+    // The preference keys outlive a test's save folder: each guide test starts new.
+    Tutorial* FreshGuide() {
+        PlayerPrefs::SetInt("IsTutorialComplete", 0);
+        PlayerPrefs::SetInt("DestinationCount", 0);
+        PlayerPrefs::SetInt("IsShowTutorial", 0);
+        Start();
+        return Get<Tutorial>("Player/Guide");
+    }
 };
 
 TEST_F(Stations, IntakeFillsTheTrayAndABatchBecomesAProduct) {
@@ -68,7 +76,7 @@ TEST_F(Stations, ABatchOfZeroIsRefusedWithALine) {
 }
 
 TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
-    Tutorial* guide = Get<Tutorial>("Player/Guide");
+    Tutorial* guide = FreshGuide();
     ASSERT_NE(guide, nullptr);
     ASSERT_EQ(guide->StepCount(), 3);
     EXPECT_EQ(guide->destinationCount, 0);
@@ -106,7 +114,7 @@ TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
 // The fruit stand's pad paid before the guide points at it: the guide passes
 // that step when it gets there.
 TEST_F(Stations, TutorialPassesAStepDoneAhead) {
-    Tutorial* guide = Get<Tutorial>("Player/Guide");
+    Tutorial* guide = FreshGuide();
     Pay("Pad_FruitStand");
     EXPECT_EQ(guide->destinationCount, 0);
     SetCount(CollectibleType::DragonFruit, 3);
@@ -116,6 +124,7 @@ TEST_F(Stations, TutorialPassesAStepDoneAhead) {
 }
 
 TEST_F(Stations, TutorialStoredStepOutsideTheStepsIsClamped) {
+    FreshGuide();
     PlayerPrefs::SetInt("DestinationCount", 9);
     Start();
     Tutorial* guide = Get<Tutorial>("Player/Guide");
