@@ -6,6 +6,8 @@
 #include "platform/scene/scene_file.h"
 
 #include "frame/manager.h"
+#include "persistence/save_system.h"
+#include "ui/hot_key.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
@@ -45,6 +47,9 @@ std::string Game::DefaultContentDir() {
 Game::Game(const GameConfig& config) : config_(config) {
     contentDir_ = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
     if (!config.dataDir.empty()) device::SetDataFolder(config.dataDir);
+    // The save folder must exist before any scene loads a record.
+    SaveSystem::ResetSaveFolder();
+    SaveSystem::Init();
     random::Seed(config.seed);
     engine_ = std::make_unique<Engine>();
     InstallSystems();
@@ -104,8 +109,18 @@ ScenarioHooks Game::Hooks() {
         if (!p) p = engine_->FindObjectOfType<PlayerController>();
         return p ? &p->GetSceneObject() : nullptr;
     };
+    h.key = [this](const std::string& name) { return PressKey(name); };
     h.screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
     return h;
+}
+
+bool Game::PressKey(const std::string& key) { return HotKey::Press(key) > 0; }
+
+bool Game::OpenSettings() {
+    SceneObject* panel = engine_->FindIncludingInactive("SettingsPanel");
+    if (!panel) return false;
+    panel->SetActive(true);
+    return true;
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {

@@ -29,6 +29,10 @@ public:
     // Loads a scene by name (content/scenes/NAME.json); false with a clear message.
     bool LoadScene(const std::string& name, std::string& error);
     ScenarioHooks Hooks();
+    // A key the window passes on (the scene's hot keys); false when nothing listens to it.
+    bool PressKey(const std::string& key);
+    // Shows the scene's settings panel ("SettingsPanel"); false when the scene has none.
+    bool OpenSettings();
     // Renders the current frame into a PNG (needs the renderer).
     bool Screenshot(const std::string& file, std::string& error);
     // Draw calls and triangles of the last screenshot (0 before any).

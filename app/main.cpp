@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
         if (opt.seconds) w.frameLimit = static_cast<int>(std::lround(*opt.seconds * 60));
         w.screenshotOnExit = opt.screenshot;
+        w.onKey = [&game](const std::string& key) { game.PressKey(key); };
+        w.onSettings = [&game] { return game.OpenSettings(); };
         int rc = RunWindowed(engine, w);
         if (rc == 1) std::fprintf(stderr, "gulch: no window could be opened; try --headless\n");
         return rc;

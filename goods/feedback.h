@@ -1,10 +1,9 @@
 #pragma once
-// The small services goods ask for when something moves: a rate-limited
-// vibration, a sound that does not overlap itself, a shared sound by id and
-// the unlock analytics event. The game controller and the audio manager own
-// these; until they are in the scene each call falls back to the nearest
-// engine service (the item's own source, the "Sounds" source of the game
-// object) or does nothing.
+// The small services goods ask for when something moves, from the game
+// controller and the audio manager: a rate-limited vibration, a sound that
+// does not overlap itself, a shared sound by id and the unlock analytics
+// event. Without them in the scene (small test scenes) a call plays the
+// source directly, logs the unlock, or does nothing.
 #include <cstdint>
 #include <string_view>
 

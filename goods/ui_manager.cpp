@@ -1,6 +1,7 @@
 #include "goods/ui_manager.h"
 
 #include "frame/helper.h"
+#include "frame/manager.h"
 #include "frame/pool_manager.h"
 #include "goods/collectible.h"
 #include "goods/collectible_ui.h"
@@ -51,6 +52,7 @@ void UIManager::Awake() {
     CachedBehaviour::Awake();
     // One entry per counter, whatever the scene gave.
     spawnCollectibleText.resize(_UICollectibleManagers.size(), 0);
+    popupOf_.resize(_UICollectibleManagers.size());
     collectibleCount.resize(_UICollectibleManagers.size(), 0);
 }
 
@@ -83,13 +85,14 @@ void UIManager::OnCollectCollectible(Collectible* item) {
     spawnCollectibleText[std::size_t(index)] += item->count;
     const CollectibleType kind = item->_collectibleType;
     Tween::Kill(kind);
-    // The pop-up asset is read when the call fires: the item may be back in its pool by then.
-    Ref<PooledObjectSO> popup = item->collectibleUI;
-    Tween::DelayedCall(0.5f, [this, index, popup] {
+    // Noted now: the item may be back in its pool (and reused) when the call fires.
+    // The call captures no more than fits a callback without a heap block.
+    popupOf_[std::size_t(index)] = item->collectibleUI;
+    Tween::DelayedCall(0.5f, [this, index] {
         int amount = spawnCollectibleText[std::size_t(index)];
         spawnCollectibleText[std::size_t(index)] = 0;
         PoolManager* pools = Manager::PoolManager();
-        auto* label = pools ? dynamic_cast<CollectibleUI*>(pools->GetFromPool(popup)) : nullptr;
+        auto* label = pools ? dynamic_cast<CollectibleUI*>(pools->GetFromPool(popupOf_[std::size_t(index)])) : nullptr;
         if (label) label->SpawnUI(index, amount);
     }).SetId(kind).SetTarget(this);
 }
@@ -127,7 +130,7 @@ void UIManager::HideCollectibles() {
 
 void UIManager::LoadData() {
     std::vector<int> stored;
-    if (goods::RecordExists(kFileName) && goods::LoadRecord(kFileName, stored)) {
+    if (goods::LoadRecord(kFileName, stored)) {
         // A shorter list (a save from before a counter was added) keeps the
         // scene's amounts for the rest; extra entries are ignored.
         for (std::size_t i = 0; i < stored.size() && i < collectibleCount.size(); ++i) collectibleCount[i] = stored[i];

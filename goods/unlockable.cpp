@@ -65,7 +65,7 @@ void Unlockable::Awake() {
     drainId_ = "Unlocking_" + std::to_string(GetInstanceID());
     const std::string& file = _UnlockRequirement.FileName;
     std::vector<RequiredCollectible> stored;
-    if (goods::RecordExists(file) && goods::LoadRecord(file, stored)) {
+    if (goods::LoadRecord(file, stored)) {
         if (Acceptable(stored)) {
             _UnlockRequirement.RequiredCollectibles = std::move(stored);
         } else {

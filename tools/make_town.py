@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import economy, fight
+from town import economy, fight, flow
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -139,6 +139,10 @@ doc = {
         + [fight.battle_controller()]},
         town, player, camera, hud],
 }
+flow.add_to(doc)
+economy.ensure_flow(doc)
+economy.add_happy_emoji(doc)
+
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

@@ -233,15 +233,26 @@ struct Codec<std::vector<T>> {
         std::vector<T> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             ReadContext::Scope s(c, "[" + std::to_string(i) + "]");
-            if (!Codec<T>::FromJson(j[i], out[i], c)) return false;
+            if constexpr (std::is_same_v<T, bool>) {
+                // std::vector<bool> hands out proxies, not bool&.
+                bool b = false;
+                if (!Codec<bool>::FromJson(j[i], b, c)) return false;
+                out[i] = b;
+            } else if (!Codec<T>::FromJson(j[i], out[i], c)) {
+                return false;
+            }
         }
         // Moving keeps the element storage, where deferred references point.
         v = std::move(out);
         return true;
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, CopyContext& c) {
-        d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) Codec<T>::Copy(s[i], d[i], c);
+        if constexpr (std::is_same_v<T, bool>) {
+            d = s;
+        } else {
+            d.resize(s.size());
+            for (std::size_t i = 0; i < s.size(); ++i) Codec<T>::Copy(s[i], d[i], c);
+        }
     }
 };
 

@@ -159,3 +159,30 @@ TEST_F(Economy, StoredCountsOutsideTheCapacityAreClamped) {
 
 }  // namespace
 }  // namespace gulch::test
+
+namespace gulch::test {
+namespace {
+
+TEST_F(Economy, QuittingAndStartingAgainRestoresCountersPilesAndPads) {
+    // Play a little: coins from the bank, wood into the stable, a partial payment.
+    ASSERT_EQ(Run("step 5\ngoto Town/Economy/BankPile\nstep 2\ngoto Town/Economy/StableWoodPile\nstep 2\n"
+                  "goto Town/Economy/Pads/Pad_Lumberyard\nstep 1.5\n").exitCode, 0) << out.str();
+    const int coins = Count(CollectibleType::Coin), wood = Count(CollectibleType::Wood);
+    const int bankItems = Pile("BankPile")->ItemCount(), woodItems = Pile("StableWoodPile")->ItemCount();
+    const int padCoins = Pad("Pad_Lumberyard")->Remaining(0), padWood = Pad("Pad_Lumberyard")->Remaining(1);
+    EXPECT_LT(padCoins + padWood, 20) << "something was paid";
+    EXPECT_GT(woodItems, 0);
+    // The application is paused (the game saves), then killed.
+    ASSERT_EQ(Run("pause\n").exitCode, 0);
+    Start();
+    Frames(30);
+    EXPECT_EQ(Count(CollectibleType::Coin), coins);
+    EXPECT_EQ(Count(CollectibleType::Wood), wood);
+    EXPECT_EQ(Pile("BankPile")->ItemCount(), bankItems);
+    EXPECT_EQ(Pile("StableWoodPile")->ItemCount(), woodItems);
+    EXPECT_EQ(Pad("Pad_Lumberyard")->Remaining(0), padCoins);
+    EXPECT_EQ(Pad("Pad_Lumberyard")->Remaining(1), padWood);
+}
+
+}  // namespace
+}  // namespace gulch::test

@@ -10,7 +10,7 @@ from . import progression as P
 KINDS = P.KINDS
 SPRITES = ["coin", "wood", "dragonfruit", "apple", "beer", "stone", "revolver", "shotgun", "hay"]
 ITEM_CLASS = {"Coin": "Money", "Wood": "Wood"}
-SAVE_EVENT = "SaveDataEvent"
+SAVE_EVENT = "SaveData"  # the game controller's save-data channel
 
 
 def rect(anchor, pivot, size, anchor_max=None):
@@ -88,7 +88,7 @@ def hud_panels():
     panels = []
     for i, (kind, sprite) in enumerate(zip(KINDS, SPRITES)):
         if i == 0: continue
-        panels.append({"name": f"Panel_{kind}", "position": [40, -180 - 96 * (i - 1), 0], "components": [
+        panels.append({"name": f"Panel_{kind}", "position": [40, -180 - 96 * (i - 1), 0], "active": False, "components": [
             rect([0, 1], [0, 1], [240, 84]),
             image("rounded", (0.12, 0.08, 0.05, 0.6))], "children": [
             {"name": "Icon", "position": [14, 0, 0],
@@ -176,7 +176,7 @@ def pad_object(pad, by_name):
              "active": False, "components": [{"type": "MeshRenderer", "model": model, "shadowRadius": 1.5}]}
     display = {"name": "Display", "active": ring1, "children": [
         {"name": "Ground", "position": [0, 0.03, 0], "components": [{"type": "MeshRenderer", "model": "pad/coin"}]},
-        world_canvas("Price", [0, 1.8, 0], [240, 150], [
+        world_canvas("Price", [0, 2.5, 0], [240, 150], [
             {"name": "Title", "position": [0, 50, 0], "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [240, 44]), text(pad["title"], 34, (1, 1, 1, 1), bold=True)]},
             {"name": "Labels", "position": [0, 0, 0], "components": [
@@ -223,7 +223,6 @@ def build():
               [f"Town/Economy/Pads/{p['name']}" for p in P.PADS])
     game_children = [
         counters(), pools(), save_listener(savers),
-        {"name": "Sounds", "components": [{"type": "AudioSource", "volume": 0.8}]},
         {"name": "Templates", "components": [{"type": "TemplateManager", "moneyUi": "$MoneyImage"}]},
         {"name": "CoinManager", "components": [{"type": "CoinManager", "destination": "UI/CoinBar/Icon",
                                                 "canvasUi": "UI"}]},
@@ -231,9 +230,39 @@ def build():
                                                  "_destination": "UI/CoinBar/Icon", "_origin": "UI/CoinBar",
                                                  "_coinSprite": "coin", "_size": [72, 72]}]},
     ]
-    assets = [{"name": SAVE_EVENT, "type": "VoidEvent"},
-              {"name": "Popup", "type": "PooledObjectSO", "template": "$PopupLabel"}]
+    assets = [{"name": "Popup", "type": "PooledObjectSO", "template": "$PopupLabel"}]
     assets += [{"name": f"Item_{k}", "type": "PooledObjectSO", "template": f"$Item_{k}"} for k in KINDS]
     templates = item_templates() + [popup_template(), price_label_template(), money_image_template()]
     return {"assets": assets, "templates": templates, "town": [economy], "game": game_children,
             "hud": [hud_panels(), hud_popups()]}
+
+
+SHARED_SOUNDS = ["Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail", "TrainHorn", "BG"]
+
+
+def add_happy_emoji(doc):
+    """The cowboy's happy faces over his head, played when a pad is paid."""
+    player = next(o for o in doc["objects"] if o["name"] == "Player")
+    faces = [("HappyEmoji", "emoji_happy"), ("HeartEmoji", "heart")]
+    player.setdefault("children", []).extend(
+        {"name": n, "position": [0, 2.3, 0], "components": [
+            {"type": "ParticleSystem", "preset": "Emoji", "sprite": sprite, "burst": 3}]} for n, sprite in faces)
+    controller = next(c for c in player["components"] if c["type"] == "PlayerController")
+    controller["happyEmoji"] = [f"./{n}" for n, _ in faces]
+
+
+def ensure_flow(doc):
+    """The game controller (its save-data channel saves the economy) and the
+    audio manager (shared sounds by id), unless the flow's own town module has
+    put them in already."""
+    game = doc["objects"][0]
+    types = {c["type"] for o in game.get("children", []) for c in o.get("components", [])}
+    names = {a["name"] for a in doc["assets"]}
+    if SAVE_EVENT not in names:
+        doc["assets"].append({"name": SAVE_EVENT, "type": "VoidEvent"})
+    if "GameController" not in types:
+        game["children"].append({"name": "GameController", "components": [
+            {"type": "GameController", "SaveDataEvent": f"@{SAVE_EVENT}"}]})
+    if "AudioManager" not in types:
+        game["children"].append({"name": "AudioManager", "components": [
+            {"type": "AudioManager", "sounds": [{"clip": f"@{n}", "volume": 0.8} for n in SHARED_SOUNDS[:7]]}]})

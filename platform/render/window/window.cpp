@@ -31,8 +31,8 @@ constexpr int kFingerBase = 1;  // finger pointers are numbered from here
 
 class WindowLoop {
 public:
-    WindowLoop(Engine& engine, RenderSystem& rs, input::Joystick& joystick)
-        : engine_(engine), rs_(rs), joystick_(joystick) {}
+    WindowLoop(Engine& engine, RenderSystem& rs, input::Joystick& joystick, const WindowOptions& options)
+        : engine_(engine), rs_(rs), joystick_(joystick), options_(options) {}
 
     bool quit = false;
 
@@ -142,7 +142,9 @@ private:
             case SDLK_RETURN: case SDLK_SPACE:
                 if (down && !k.repeat && menu_.IsOpen()) Choose(menu_.Selected());
                 break;
-            default: break;
+            default:
+                if (down && !k.repeat && !menu_.IsOpen() && options_.onKey) options_.onKey(SDL_GetKeyName(k.keysym.sym));
+                break;
         }
     }
 
@@ -210,7 +212,10 @@ private:
     void Choose(PauseMenu::Action a) {
         switch (a) {
             case PauseMenu::Action::Resume: ToggleMenu(); break;
-            case PauseMenu::Action::Settings: menu_.ShowSettingsNote(); break;
+            case PauseMenu::Action::Settings:
+                if (options_.onSettings && options_.onSettings()) ToggleMenu();
+                else menu_.ShowSettingsNote();
+                break;
             case PauseMenu::Action::Quit: quit = true; break;
             case PauseMenu::Action::None: break;
         }
@@ -219,6 +224,7 @@ private:
     Engine& engine_;
     RenderSystem& rs_;
     input::Joystick& joystick_;
+    const WindowOptions& options_;
     PauseMenu menu_;
     std::vector<SDL_GameController*> controllers_;
     float savedTimeScale_ = 1.f;
@@ -268,7 +274,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
 #if GULCH_WINDOW_HAS_UI
     ui::Install(engine);
 #endif
-    WindowLoop loop(engine, *rs, in->Joystick());
+    WindowLoop loop(engine, *rs, in->Joystick(), options);
     rs->SetStick(&in->Joystick().Stick());
     rs->SetOverlayHook([&loop](render::Renderer& r, Vec2 size) { loop.DrawMenu(r, size); });
     loop.Resized();

@@ -30,6 +30,11 @@ struct WindowOptions {
     bool audio = true;            // open the SDL audio device
     // Called once the window, renderer and systems exist, before the first frame.
     std::function<void(Engine&)> onStart;
+    // Keys the window does not use itself, when pressed, by SDL's key name ("F3", "Tab").
+    std::function<void(const std::string& key)> onKey;
+    // The pause menu's Settings: true when the game showed its own settings page (the menu
+    // then closes); unset or false shows the menu's "not available" note.
+    std::function<bool()> onSettings;
 };
 
 // Runs the engine in a window until quit or the frame limit. Returns 0 on a
