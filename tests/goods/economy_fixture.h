@@ -62,7 +62,7 @@ public:
     }
     void Seconds(float s) { Frames(int(std::lround(s * 60))); }
     // The game's save: every saving object hears the save-data channel.
-    void Save() { engine().Assets().Load<VoidEvent>("SaveData")->Raise(); }
+    void Save() { engine().Assets().Load<VoidEvent>("SaveDataEvent")->Raise(); }
     template <typename T>
     T* Get(const std::string& path) {
         SceneObject* o = engine().FindIncludingInactive(path);

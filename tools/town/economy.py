@@ -10,7 +10,7 @@ from . import progression as P
 KINDS = P.KINDS
 SPRITES = ["coin", "wood", "dragonfruit", "apple", "beer", "stone", "revolver", "shotgun", "hay"]
 ITEM_CLASS = {"Coin": "Money", "Wood": "Wood"}
-SAVE_EVENT = "SaveData"  # the game controller's save-data channel
+SAVE_EVENT = "SaveDataEvent"  # the game controller's save-data channel
 
 
 def rect(anchor, pivot, size, anchor_max=None):
