@@ -57,7 +57,17 @@ void Customer::GotoQueue(ShopQueue* queue) {
     if (std::find(_ShopQueues.begin(), _ShopQueues.end(), queue) == _ShopQueues.end()) _ShopQueues.push_back(queue);
     if (inQueue || queueCooldown || fleeing_) return;
     std::erase_if(_ShopQueues, [](const Ref<ShopQueue>& q) { return !q; });
-    ShopQueue* chosen = Extentions::Random(_ShopQueues).Get();
+    // Every free customer hears a call: only a queue with room in its line is
+    // joined, or one call would line up the whole town behind one counter and
+    // off the walkable ground.
+    int withRoom = 0;
+    for (const Ref<ShopQueue>& q : _ShopQueues)
+        if (q->CustomerCount() < q->maxCustomer) ++withRoom;
+    if (withRoom == 0) return;
+    ShopQueue* chosen = nullptr;
+    int pick = Helper::RandomInt(0, withRoom);
+    for (const Ref<ShopQueue>& q : _ShopQueues)
+        if (q->CustomerCount() < q->maxCustomer && pick-- == 0) chosen = q.Get();
     if (!chosen) return;
     inQueue = true;
     _ShopQueue = chosen;
