@@ -126,13 +126,16 @@ void Customer::Order() {
     ShopQueue* q = _ShopQueue.Get();
     Shop* shop = q ? q->_Shop.Get() : nullptr;
     if (!q || !shop) return;
-    std::vector<int> open;
-    for (std::size_t i = 0; i < shop->_ShopItems.size(); ++i)
-        if (shop->_ShopItems[i].isUnlock) open.push_back(int(i));
-    if (open.empty()) return;
+    // A random open stand, drawn without building a list each order.
+    int open = 0;
+    for (const ShopItem& item : shop->_ShopItems)
+        if (item.isUnlock) ++open;
+    if (open == 0) return;
     q->isMoneyGiving = false;
     q->currentCustomer = this;
-    orderIndex = Extentions::Random(open);
+    int pick = Helper::RandomInt(0, open);
+    for (std::size_t i = 0; i < shop->_ShopItems.size(); ++i)
+        if (shop->_ShopItems[i].isUnlock && pick-- == 0) orderIndex = int(i);
     const ShopItem& stand = shop->_ShopItems[std::size_t(orderIndex)];
     const int drawn = int(std::trunc(Helper::RandomFloat(stand.randomRange.x, stand.randomRange.y)));
     // More than the stand can ever hold would keep the line waiting for ever.
