@@ -116,7 +116,7 @@ def customer_template(name, variant):
         {"name": "Sad", "position": [0, 2.2, 0], "components": [
             {"type": "ParticleSystem", "preset": "Emoji", "burst": 1, "sprite": "emoji_sad"}]},
     ], "components": [
-        {"type": "NavMeshAgent", "speed": 3.2, "radius": 0.35, "stoppingDistance": 0.5},
+        {"type": "NavMeshAgent", "speed": 3.2, "radius": 0.35, "stoppingDistance": 0.1},
         {"type": "Animator", "controller": "customer"},
         {"type": "CharacterRenderer", "kind": "Customer", "variant": variant},
         {"type": "Customer", "popup": "./Bubble", "orderImage": "./Bubble/Icon", "qtyText": "./Bubble/Qty",
