@@ -5,6 +5,7 @@
 #include "platform/ui/hierarchy.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gulch::ui {
 
@@ -29,10 +30,19 @@ void Emit(const Graphic& g, const detail::WalkState& s, const DrawContext& ctx) 
     if (color.a <= 0.f) return;
     if (text && text->text.empty()) return;
 
+    Vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    const float width = rt->LocalRect().size.x;
+    const float unitScale =
+        width > 0 ? glm::length(corners[1] - corners[0]) / width : std::abs(rt->GetTransform().LossyScale().x);
+    // Scaled to nothing (a popup before it grows in): nothing of it shows, and a text
+    // with no scale to size its glyphs by must not be drawn at some other size.
+    if (!(unitScale > 0)) return;
+
     DrawItem& d = ctx.out->emplace_back();
     d.kind = image ? DrawKind::Image : DrawKind::Text;
     d.world = !ctx.overlay;
-    rt->GetWorldCorners(d.corners);
+    for (int i = 0; i < 4; ++i) d.corners[i] = corners[i];
     if (ctx.overlay) {
         Vec2 lo(d.corners[0]), hi(d.corners[0]);
         for (int i = 1; i < 4; ++i) {
@@ -41,8 +51,7 @@ void Emit(const Graphic& g, const detail::WalkState& s, const DrawContext& ctx) 
         }
         d.rect = {lo, hi - lo};
     }
-    float width = rt->LocalRect().size.x;
-    d.unitScale = width > 0 ? glm::length(d.corners[1] - d.corners[0]) / width : rt->GetTransform().LossyScale().x;
+    d.unitScale = unitScale;
     d.color = color;
     d.sortingOrder = ctx.canvas->sortingOrder;
     d.source = g.Id();

@@ -49,7 +49,7 @@ void Align(TextAnchor a, render::TextStyle& style, float& fx, float& fy) {
 
 // A world canvas element's frame: x and y along its edges, one canvas unit long.
 Mat4 WorldFrame(const ui::DrawItem& item, Vec2& sizeUnits) {
-    const float unit = item.unitScale > 0 ? item.unitScale : 1.f;
+    const float unit = item.unitScale;  // the draw list leaves out what has none
     Vec3 ex = item.corners[1] - item.corners[0], ey = item.corners[3] - item.corners[0];
     float lx = glm::length(ex), ly = glm::length(ey);
     sizeUnits = {lx / unit, ly / unit};

@@ -65,6 +65,26 @@ TEST_F(DrawListTest, ItemsCarryFillsTextsAndDrawOrder) {
     EXPECT_EQ(items.size(), 1u);
 }
 
+// A world canvas scaled to nothing (a popup before it grows in) draws nothing; once
+// scaled, its text is sized by that scale, never at one metre per canvas unit.
+TEST_F(DrawListTest, WorldCanvasScaledToNothingDrawsNothing) {
+    SceneObject* canvas = MakeCanvas("Bubble");
+    canvas->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    RectTransform& rootRt = *canvas->AddComponent<RectTransform>();
+    rootRt.sizeDelta = {170, 80};
+    RectTransform& qtyRt = MakeElement("Qty", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 70}, {0, 0}});
+    Add<Text>(qtyRt).text = "x1";
+    Add<Image>(MakeElement("Back", canvas));
+    std::vector<ui::DrawItem> items;
+    canvas->GetTransform().SetLocalScale(Vec3(0));
+    ui::BuildDrawList(engine, items);
+    EXPECT_TRUE(items.empty());
+    canvas->GetTransform().SetLocalScale(Vec3(0.01f));
+    ui::BuildDrawList(engine, items);
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& d : items) EXPECT_NEAR(d.unitScale, 0.01f, 1e-5f);
+}
+
 TEST_F(DrawListTest, CanvasGroupAlphasMultiplyDownTheTree) {
     SceneObject* canvas = MakeCanvas("Canvas");
     RectTransform& panel = MakeElement("Panel", canvas);
