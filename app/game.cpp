@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/device/content.h"
 #include "platform/device/data_folder.h"
 #include "platform/scene/scene_file.h"
 
@@ -47,12 +48,13 @@ Game::Game(const GameConfig& config) : config_(config) {
     random::Seed(config.seed);
     engine_ = std::make_unique<Engine>();
     InstallSystems();
-    std::error_code ec;
-    for (auto& entry : fs::directory_iterator(fs::path(contentDir_) / "scenes", ec)) {
-        if (entry.path().extension() != ".json") continue;
-        SceneFile::Register(*engine_, entry.path().stem().string(), entry.path().string());
-    }
-    if (ec) log::Error("Content folder '{}' has no scenes: {}", contentDir_, ec.message());
+    // Every content read goes through the one reader, so a packaged build swaps only that.
+    device::SetContentFolder(contentDir_);
+    std::vector<std::string> scenes = device::Content().List("scenes");
+    for (const std::string& file : scenes)
+        if (file.ends_with(".json"))
+            SceneFile::Register(*engine_, file.substr(0, file.size() - 5), "scenes/" + file);
+    if (scenes.empty()) log::Error("Content folder '{}' has no scenes", contentDir_);
 }
 
 Game::~Game() = default;
@@ -69,7 +71,7 @@ void Game::InstallSystems() {
     ui::SetScreenSize(static_cast<float>(config_.width), static_cast<float>(config_.height));
     // Headless runs keep the same audio state on the null device.
     audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
-    anim::LoadControllerAssets(e, fs::path(contentDir_) / "animators");
+    anim::LoadControllerAssets(e, device::Content(), "animators");
 }
 
 bool Game::LoadScene(const std::string& name, std::string& error) {

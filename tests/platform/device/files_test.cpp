@@ -114,7 +114,7 @@ TEST(JsonFile, ParsingIsBoundedAndAcceptsComments) {
     std::string deep(kMaxJsonDepth + 1, '[');
     deep += std::string(kMaxJsonDepth + 1, ']');
     EXPECT_FALSE(ParseJson(deep, v, error));
-    EXPECT_NE(error.find("nested"), std::string::npos);
+    EXPECT_NE(error.find("nesting deeper than"), std::string::npos);
     // Brackets inside strings do not count as nesting.
     EXPECT_TRUE(ParseJson("\"" + std::string(500, '[') + "\"", v, error));
     EXPECT_FALSE(ParseJson("{\"a\": }", v, error));
