@@ -42,6 +42,10 @@ bool ToFloat(const nlohmann::json& j, float& out);
 // types and values outside the range (no silent wrap of 2^32 + 3 to 3).
 bool ToInt(const nlohmann::json& j, long long lo, long long hi, long long& out);
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
+// as JSON strings must be.
+bool IsValidUtf8(std::string_view text);
+
 // Whether every number in the value is finite: JSON cannot carry NaN or the
 // infinities, and the writer would turn them into null.
 bool AllFinite(const nlohmann::json& value);
