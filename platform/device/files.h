@@ -66,8 +66,14 @@ bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes = 
 // which case the old content is untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// Removes temporary files that unfinished atomic writes (a crash, a kill) left in the folder.
-void RemoveStaleTempFiles(const std::string& folder);
+// Removes the temporary files that unfinished atomic writes of processes no longer running (a
+// crash, a kill) left in the folder; files of live writers, this one included, are left alone.
+// Returns how many were removed.
+int RemoveStaleTempFiles(const std::string& folder);
+// Whether `name` is a temporary file of WriteFileAtomic whose writer has ended.
+bool IsStaleTempName(std::string_view name);
+// Whether `name` has the pattern of WriteFileAtomic's temporary files.
+bool IsTempFileName(std::string_view name);
 
 // Renames a damaged file to "<name>.corrupt-<n>" beside it (first free n from 1) so it is kept
 // for inspection but no longer read. Returns the new path, or nothing when the rename failed.

@@ -134,7 +134,19 @@ bool Preferences::Save() {
         else if (auto* f = std::get_if<float>(&v)) root[kFloats][k] = *f;
         else root[kStrings][k] = std::get<std::string>(v);
     }
-    if (!CreateFolder(ParentFolder(path_)) || !WriteJsonFile(path_, root, 1)) {
+    std::string folder = ParentFolder(path_);
+    // With saving off the data folder's problem was reported once already.
+    if (path_ == DataFolder() + "/" + kPreferencesFileName && !DataFolderUsable()) return false;
+    if (!CreateFolder(folder)) {
+        log::Error("prefs: could not save '{}'; values kept in memory", path_);
+        return false;
+    }
+    // Each kill during a save leaves a temporary file behind: sweep the ones of ended writers.
+    if (!swept_) {
+        swept_ = true;
+        RemoveStaleTempFiles(folder);
+    }
+    if (!WriteJsonFile(path_, root, 1)) {
         log::Error("prefs: could not save '{}'; values kept in memory", path_);
         return false;
     }
@@ -144,7 +156,7 @@ bool Preferences::Save() {
 
 Preferences& Prefs() {
     static std::unique_ptr<Preferences> store;
-    std::string path = DataFolder() + "/prefs.json";
+    std::string path = DataFolder() + "/" + kPreferencesFileName;
     if (!store || store->FilePath() != path) {
         if (store) store->Save();
         store = std::make_unique<Preferences>(std::move(path));

@@ -46,6 +46,7 @@ private:
     mutable bool loaded_ = false;
     mutable std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool swept_ = false;  // stale temporary files of the folder removed
 };
 
 // The game's store, "prefs.json" in DataFolder(). When the data folder changes, unsaved
