@@ -23,11 +23,8 @@ bool WritePng(const std::string& path, int width, int height, std::span<const Co
         log::Error("WritePng: cannot encode '{}'", path);
         return false;
     }
-    if (!device::WriteFileAtomic(path, bytes)) {
-        log::Error("WritePng: cannot write '{}'; nothing was left in its place", path);
-        return false;
-    }
-    return true;
+    // The writer logs the reason and removes its partial file: nothing broken is left behind.
+    return device::WriteFileAtomic(path, bytes);
 }
 
 }  // namespace gulch::render

@@ -40,10 +40,8 @@ TEST(Files, ListingSkipsSubfoldersAndUnfinishedWrites) {
     EXPECT_EQ(ListFolders(tmp.Path()), (std::vector<std::string>{"profile"}));
     EXPECT_TRUE(ListFiles(tmp / "missing").empty());
 
-    RemoveStaleTempFiles(tmp.Path());
-    std::size_t entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(tmp.Path())) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 2u) << "the crashed write's temporary file is swept";
+    // The crashed write is this live process's own: it could still be in flight, so it stays.
+    EXPECT_EQ(RemoveStaleTempFiles(tmp.Path()), 0);
 
     EXPECT_TRUE(DeleteFolder(tmp / "profile"));
     EXPECT_FALSE(FolderExists(tmp / "profile"));
