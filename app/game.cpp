@@ -7,7 +7,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "frame/manager.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
 #include "platform/layout/layout_system.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/render/scene/offscreen.h"
+#include "platform/sdk/services.h"
 #include "player/player_controller.h"
 
 #include <filesystem>
@@ -71,6 +72,8 @@ void Game::InstallSystems() {
     ui::SetScreenSize(static_cast<float>(config_.width), static_cast<float>(config_.height));
     // Headless runs keep the same audio state on the null device.
     audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
+    // Local stand-ins for ads, analytics, social, haptics and review (sdk::Services()).
+    sdk::Install(e);
     anim::LoadControllerAssets(e, device::Content(), "animators");
 }
 

@@ -10,6 +10,29 @@ function(gulch_module)
   target_include_directories(gulch_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(gulch_${M_NAME} PRIVATE ${GULCH_WARNINGS})
   target_link_libraries(gulch_${M_NAME} PUBLIC ${M_PUBLIC_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY GULCH_WHOLE_LIBRARIES gulch_${M_NAME})
+endfunction()
+
+# gulch_game_library(NAME <name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Builds a game-floor folder as static library gulch_game_<name> (alias
+# gulch::game_<name>) and registers it: the executable and the tests that run
+# the whole game (${GULCH_GAME_LIBS}) link every registered library whole, so a
+# new folder's behaviours are known to scene files without touching app/.
+function(gulch_game_library)
+  cmake_parse_arguments(G "" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(gulch_game_${G_NAME} STATIC ${G_SOURCES})
+  add_library(gulch::game_${G_NAME} ALIAS gulch_game_${G_NAME})
+  target_include_directories(gulch_game_${G_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(gulch_game_${G_NAME} PRIVATE ${GULCH_WARNINGS})
+  target_link_libraries(gulch_game_${G_NAME} PUBLIC ${G_PUBLIC_LIBS} PRIVATE ${G_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY GULCH_WHOLE_LIBRARIES gulch_game_${G_NAME})
+endfunction()
+
+# Every registered engine module and game library, in registration order
+# (engine floor first): what a binary running the whole game links whole.
+function(gulch_registered_libraries out)
+  get_property(libs GLOBAL PROPERTY GULCH_WHOLE_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # Links libraries whole: declared types register themselves from static

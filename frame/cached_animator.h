@@ -3,7 +3,7 @@
 // below it, and typed setters that forward to it by parameter id (AnimatorParams).
 // Without an animator every call does nothing and reads give 0 / false (logged once).
 #include "frame/cached_behaviour.h"
-#include "platform/animator/animator.h"
+#include "platform/anim/animator.h"
 
 #include <cstdint>
 

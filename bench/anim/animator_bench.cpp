@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animator.h"
+#include "platform/anim/state_machine.h"
 #include "platform/anim/controller_json.h"
 #include "platform/core/hash.h"
 
@@ -36,7 +36,7 @@ void BM_CowboyCrowdFrame(benchmark::State& state) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    std::vector<Animator> crowd;
+    std::vector<StateMachine> crowd;
     crowd.reserve(count);
     long events = 0;
     for (int i = 0; i < count; ++i) {
@@ -54,7 +54,7 @@ void BM_CowboyCrowdFrame(benchmark::State& state) {
         // Walkers start and stop every second, so transitions and fades keep happening.
         const float target = (frame++ / 60) % 2 ? 1.f : 0.f;
         for (int i = 0; i < count; ++i) {
-            Animator& a = crowd[i];
+            StateMachine& a = crowd[i];
             if (i % 4) a.SetFloat(NameHash("Movement"), target, 0.1f, dt);
             a.Update(dt);
         }

@@ -3,7 +3,7 @@
 // compare with bench/physics, which drives the bare world), and the animator
 // system's frame update. Heap allocations are counted per iteration.
 #include "platform/anim/controller_json.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 #include "platform/physics/physics_system.h"
 
 #include <benchmark/benchmark.h>

@@ -1,429 +1,169 @@
 #include "platform/anim/animator.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
+#include "platform/anim/animator_system.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/scene/scene_object.h"
 
-namespace gulch::anim {
+#include <algorithm>
 
-namespace {
-constexpr int kMaxTransitionsPerUpdate = 8;
-constexpr int kMaxSelectorDepth = 8;
-constexpr int kMaxSegmentsPerUpdate = 1 << 16;
-// Beyond this many loops in one advance the rest are skipped without events:
-// only a broken dt or a clip of near-zero length gets there.
-constexpr int kMaxLoopsPerAdvance = 1 << 16;
-constexpr double kExitTolerance = 1e-6;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-}  // namespace
+namespace gulch {
 
-double Animator::Playback::Total(const State& s) const {
-    if (s.IsSelector()) return 0;
-    return loops + time / s.length;
+GULCH_DEFINE(Animator) {
+    t.Field("controller", &Animator::controller);
+    t.Field("speed", &Animator::speed);
+    t.Field("applyRootMotion", &Animator::applyRootMotion);
+    t.Op("Rebind", &Animator::Rebind);
+    t.Op("Play", static_cast<void (Animator::*)(std::string_view)>(&Animator::Play));
 }
 
-Animator::Animator(ControllerHandle controller) { SetController(std::move(controller)); }
-
-void Animator::SetController(ControllerHandle controller) {
-    controller_ = std::move(controller);
-    Rebind();
+void Animator::Awake() {
+    anim_.SetEventSink([this](const anim::AnimationEvent& e) { Dispatch(e); });
+    Bound();
+    if (Engine* e = Engine::Current())
+        if (auto* s = e->GetSystem<AnimatorSystem>()) s->Register(*this);
 }
 
-void Animator::Rebind() {
-    ++epoch_;
-    fading_ = false;
-    fadeElapsed_ = fadeDuration_ = 0;
-    values_.clear();
-    dampVelocity_.clear();
-    if (!controller_) {
-        current_ = next_ = Playback{};
+void Animator::OnDestroy() {
+    if (system_) system_->Unregister(*this);
+}
+
+bool Animator::Bound() const {
+    if (controller == boundName_) return anim_.Controller() != nullptr;
+    const AnimatorControllerAsset* asset = nullptr;
+    if (!controller.empty())
+        if (Engine* e = Engine::Current()) asset = e->Assets().Load<AnimatorControllerAsset>(controller);
+    if (!asset || !asset->controller) {
+        // Not there (yet): stay unbound and look again at the next call.
+        if (!controller.empty() && missingName_ != controller) {
+            missingName_ = controller;
+            log::Warning("Animator on '{}': no animator controller named '{}'", GetName(), controller);
+        }
+        if (anim_.Controller()) anim_.SetController(nullptr);
+        boundName_.clear();
+        return false;
+    }
+    anim_.SetController(asset->controller);
+    boundName_ = controller;
+    return true;
+}
+
+void Animator::Tick(float dt) {
+    if (Bound()) anim_.Update(dt * std::max(0.f, speed));
+}
+
+void Animator::Dispatch(const anim::AnimationEvent& e) {
+    reflect::Arg arg;
+    switch (e.argKind) {
+        case anim::EventArgKind::None: break;
+        case anim::EventArgKind::Int: arg.kind = reflect::Arg::Kind::Int; arg.i = e.intArg; arg.f = float(e.intArg); break;
+        case anim::EventArgKind::Float: arg.kind = reflect::Arg::Kind::Float; arg.f = e.floatArg; arg.i = int(e.floatArg); break;
+        case anim::EventArgKind::String: arg.kind = reflect::Arg::Kind::Text; arg.s = e.stringArg; break;
+    }
+    // Gather first: an operation may add or remove components.
+    receivers_.clear();
+    for (const auto& c : GetSceneObject().Components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (b->Type().FindOp(e.operation)) receivers_.emplace_back(b);
+    if (receivers_.empty()) {
+        if (std::find(unheard_.begin(), unheard_.end(), e.operation) == unheard_.end()) {
+            unheard_.push_back(e.operation);
+            log::Warning("AnimationEvent '{}' on '{}' has no receiver", e.operation, GetName());
+        }
         return;
     }
-    for (const auto& p : controller_->Parameters()) values_.push_back(p.defaultValue);
-    dampVelocity_.assign(values_.size(), 0.f);
-    current_ = Enter(Resolve(controller_->DefaultState(), true));
-    next_ = Playback{};
-}
-
-// --- parameters --------------------------------------------------------------
-
-int Animator::Slot(std::int32_t id, ParamKind kind) const {
-    if (!controller_) return -1;
-    const int i = controller_->FindParameter(id);
-    if (i >= 0 && controller_->Parameters()[i].kind == kind) return i;
-    if (std::find(warned_.begin(), warned_.end(), id) != warned_.end()) return -1;
-    warned_.push_back(id);
-    if (i < 0) {
-        log::Warning("Animator '{}': no parameter with id {}; ignored", controller_->Name(), id);
-    } else {
-        const auto& p = controller_->Parameters()[i];
-        log::Warning("Animator '{}': parameter '{}' is a {}, not a {}; ignored", controller_->Name(),
-                     p.name, ToString(p.kind), ToString(kind));
-    }
-    return -1;
+    auto list = std::move(receivers_);
+    for (const Ref<Behaviour>& r : list)
+        if (Behaviour* b = r.Get())
+            if (const reflect::OpInfo* op = b->Type().FindOp(e.operation)) op->invoke(static_cast<Object*>(b), arg);
+    receivers_ = std::move(list);
 }
 
 float Animator::GetFloat(std::int32_t id) const {
-    int i = Slot(id, ParamKind::Float);
-    return i < 0 ? 0.f : values_[i].f;
+    if (Bound()) return anim_.GetFloat(id);
+    auto it = loose_.find(id);
+    return it == loose_.end() ? 0.f : it->second.f;
 }
-
 void Animator::SetFloat(std::int32_t id, float value) {
-    int i = Slot(id, ParamKind::Float);
-    if (i < 0) return;
-    values_[i].f = value;
-    dampVelocity_[i] = 0.f;
+    if (Bound()) anim_.SetFloat(id, value);
+    else {
+        loose_[id].f = value;
+        loose_[id].velocity = 0;
+    }
 }
-
 void Animator::SetFloat(std::int32_t id, float value, float dampTime, float dt) {
-    int i = Slot(id, ParamKind::Float);
-    if (i < 0) return;
-    if (dampTime <= 0.f) {
-        values_[i].f = value;
-        dampVelocity_[i] = 0.f;
+    if (Bound()) {
+        anim_.SetFloat(id, value, dampTime, dt);
         return;
     }
-    if (!(dt > 0.f)) return;
-    values_[i].f = SmoothDamp(values_[i].f, value, dampVelocity_[i], dampTime, dt);
+    Loose& p = loose_[id];
+    if (dampTime <= 0) {
+        p.f = value;
+        p.velocity = 0;
+    } else {
+        p.f = SmoothDamp(p.f, value, p.velocity, dampTime, dt);
+    }
 }
-
 bool Animator::GetBool(std::int32_t id) const {
-    int i = Slot(id, ParamKind::Bool);
-    return i >= 0 && values_[i].b;
+    if (Bound()) return anim_.GetBool(id);
+    auto it = loose_.find(id);
+    return it != loose_.end() && it->second.b;
 }
-
 void Animator::SetBool(std::int32_t id, bool value) {
-    if (int i = Slot(id, ParamKind::Bool); i >= 0) values_[i].b = value;
+    if (Bound()) anim_.SetBool(id, value);
+    else loose_[id].b = value;
 }
-
 int Animator::GetInteger(std::int32_t id) const {
-    int i = Slot(id, ParamKind::Int);
-    return i < 0 ? 0 : values_[i].i;
+    if (Bound()) return anim_.GetInteger(id);
+    auto it = loose_.find(id);
+    return it == loose_.end() ? 0 : it->second.i;
 }
-
 void Animator::SetInteger(std::int32_t id, int value) {
-    if (int i = Slot(id, ParamKind::Int); i >= 0) values_[i].i = value;
+    if (Bound()) anim_.SetInteger(id, value);
+    else loose_[id].i = value;
 }
-
 void Animator::SetTrigger(std::int32_t id) {
-    if (int i = Slot(id, ParamKind::Trigger); i >= 0) values_[i].b = true;
+    if (Bound()) anim_.SetTrigger(id);
+    else loose_[id].trigger = true;
 }
-
 void Animator::ResetTrigger(std::int32_t id) {
-    if (int i = Slot(id, ParamKind::Trigger); i >= 0) values_[i].b = false;
+    if (Bound()) anim_.ResetTrigger(id);
+    else loose_[id].trigger = false;
+}
+bool Animator::GetTrigger(std::int32_t id) const {
+    if (Bound()) return anim_.GetTrigger(id);
+    auto it = loose_.find(id);
+    return it != loose_.end() && it->second.trigger;
 }
 
-bool Animator::IsTriggerSet(std::int32_t id) const {
-    int i = Slot(id, ParamKind::Trigger);
-    return i >= 0 && values_[i].b;
+void Animator::Rebind() {
+    loose_.clear();
+    looseState_.clear();
+    skeletonBound_ = true;
+    if (Bound()) anim_.Rebind();
 }
 
-// --- states ------------------------------------------------------------------
-
-Animator::Playback Animator::Enter(int state, double normalized) const {
-    Playback p;
-    p.state = state;
-    const State& s = controller_->States()[state];
-    if (!s.IsSelector()) {
-        normalized = std::clamp(normalized, 0.0, 1.0);
-        if (s.loop && normalized >= 1.0) normalized = 0.0;
-        p.time = normalized * s.length;
-    }
-    p.atStart = true;
-    // Entry is itself an exit-time point, so exit time 0 (or the entry point
-    // given to Play) can fire at once.
-    p.exitPoint = true;
-    p.exitTotal = p.Total(s);
-    return p;
+void Animator::ClearSkeletonBinding() {
+    skeletonBound_ = false;
+    anim_.ClearSkeletonBinding();
 }
 
-int Animator::Resolve(int state, bool consumeTriggers) {
-    const auto states = controller_->States();
-    for (int depth = 0; depth < kMaxSelectorDepth && states[state].IsSelector(); ++depth) {
-        const Transition* taken = nullptr;
-        for (const auto& t : states[state].transitions) {
-            if (ConditionsHold(t)) {
-                taken = &t;
-                break;
-            }
-        }
-        if (!taken) break;
-        if (consumeTriggers) ConsumeTriggers(*taken);
-        state = taken->to;
-    }
-    return state;
+void Animator::Play(std::string_view state) {
+    if (Bound()) anim_.Play(state);
+    else looseState_ = std::string(state);
 }
 
-bool Animator::Play(std::int32_t stateId, std::optional<float> normalizedTime) {
-    if (!controller_) return false;
-    const int index = controller_->FindState(stateId);
-    if (index < 0) {
-        if (std::find(warned_.begin(), warned_.end(), stateId) == warned_.end()) {
-            warned_.push_back(stateId);
-            log::Warning("Animator '{}': no state with id {}; Play ignored", controller_->Name(), stateId);
-        }
-        return false;
-    }
-    const int target = Resolve(index, true);
-    if (!normalizedTime && target == (fading_ ? next_.state : current_.state)) return true;
-    current_ = Enter(target, normalizedTime.value_or(0.f));
-    fading_ = false;
-    ++epoch_;
-    return true;
+const std::string& Animator::CurrentState() const {
+    if (!Bound()) return looseState_;
+    const anim::AnimatorController* c = anim_.Controller();
+    int i = c->FindState(anim_.CurrentStateId());
+    static const std::string none;
+    return i < 0 ? none : c->States()[static_cast<std::size_t>(i)].name;
 }
 
-bool Animator::Play(std::string_view stateName, std::optional<float> normalizedTime) {
-    if (!controller_) return false;
-    const int index = controller_->FindState(stateName);
-    if (index < 0) {
-        log::Warning("Animator '{}': no state named '{}'; Play ignored", controller_->Name(), stateName);
-        return false;
-    }
-    return Play(controller_->States()[index].id, normalizedTime);
+anim::AnimatorPose Animator::Pose() const {
+    Bound();
+    return anim_.Pose();
 }
 
-std::int32_t Animator::CurrentStateId() const {
-    return (controller_ && current_.state >= 0) ? controller_->States()[current_.state].id : 0;
-}
-
-// --- transitions -------------------------------------------------------------
-
-bool Animator::ConditionsHold(const Transition& t) const {
-    const auto params = controller_->Parameters();
-    for (const auto& c : t.conditions) {
-        const ParamValue& v = values_[c.parameter];
-        const bool isInt = params[c.parameter].kind == ParamKind::Int;
-        bool ok = false;
-        switch (c.mode) {
-            case ConditionMode::IsTrue: ok = v.b; break;
-            case ConditionMode::IsFalse: ok = !v.b; break;
-            case ConditionMode::Greater: ok = isInt ? v.i > c.intThreshold : v.f > c.threshold; break;
-            case ConditionMode::Less: ok = isInt ? v.i < c.intThreshold : v.f < c.threshold; break;
-            case ConditionMode::Equals: ok = v.i == c.intThreshold; break;
-            case ConditionMode::NotEquals: ok = v.i != c.intThreshold; break;
-            case ConditionMode::Trigger: ok = v.b; break;
-        }
-        if (!ok) return false;
-    }
-    return true;
-}
-
-void Animator::ConsumeTriggers(const Transition& t) {
-    for (const auto& c : t.conditions)
-        if (c.mode == ConditionMode::Trigger) values_[c.parameter].b = false;
-}
-
-bool Animator::ExitReady(const Transition& t, const Playback& p) const {
-    if (!t.hasExitTime) return true;
-    const State& s = controller_->States()[p.state];
-    if (s.IsSelector()) return true;
-    if (!s.loop) return p.Total(s) >= t.exitTime - kExitTolerance;
-    if (!p.exitPoint) return false;
-    const double d = p.exitTotal - t.exitTime;
-    return d > -kExitTolerance && std::abs(d - std::round(d)) < kExitTolerance;
-}
-
-bool Animator::TryTransitions() {
-    const auto states = controller_->States();
-    const int shown = fading_ ? next_.state : current_.state;
-    const Playback& gatePlayback = fading_ ? next_ : current_;
-    for (const auto& t : controller_->AnyStateTransitions()) {
-        if (!ConditionsHold(t) || !ExitReady(t, gatePlayback)) continue;
-        if (!t.canTransitionToSelf) {
-            const int target = Resolve(t.to, false);
-            if (target == shown || target == current_.state) continue;
-        }
-        Fire(t);
-        return true;
-    }
-    if (fading_) return false;
-    for (const auto& t : states[current_.state].transitions) {
-        if (ConditionsHold(t) && ExitReady(t, current_)) {
-            Fire(t);
-            return true;
-        }
-    }
-    return false;
-}
-
-void Animator::Fire(const Transition& t) {
-    ConsumeTriggers(t);
-    const int target = Resolve(t.to, true);
-    if (t.duration <= 0.f) {
-        current_ = Enter(target);
-        fading_ = false;
-        return;
-    }
-    if (fading_) current_ = next_;
-    next_ = Enter(target);
-    fading_ = true;
-    fadeElapsed_ = 0;
-    fadeDuration_ = t.duration;
-}
-
-// --- time ----------------------------------------------------------------------
-
-double Animator::EffectiveSpeed(const State& s) const {
-    double speed = s.speed;
-    if (s.speedParameter >= 0) speed *= values_[s.speedParameter].f;
-    return speed > 0 ? speed : 0;
-}
-
-Animator::ExitPoint Animator::NextExitPoint(const Playback& p) const {
-    ExitPoint best{kInfinity, 0};
-    const State& s = controller_->States()[p.state];
-    if (s.IsSelector()) return best;
-    const double total = p.Total(s);
-    for (const auto& t : s.transitions) {
-        if (!t.hasExitTime) continue;
-        double target;
-        if (s.loop) {
-            // The next of e, e+1, e+2, ... strictly ahead of now.
-            const double k = std::max(0.0, std::floor(total - t.exitTime + 1e-7) + 1);
-            target = t.exitTime + k;
-            if (target <= total + 1e-7) target += 1;
-        } else {
-            if (total >= t.exitTime) continue;  // the gate is already open
-            target = t.exitTime;
-        }
-        const double seconds = (target - total) * s.length;
-        if (seconds < best.clipSeconds) best = {seconds, target};
-    }
-    return best;
-}
-
-bool Animator::FireEvents(const State& s, double lo, double hi, bool inclusiveLo) {
-    if (s.events.empty() || !sink_) return true;
-    const std::uint32_t epoch = epoch_;
-    for (const auto& e : s.events) {
-        const double t = e.time;
-        if (t > hi) break;
-        if (t > lo || (inclusiveLo && t >= lo)) {
-            sink_(e);
-            if (epoch_ != epoch) return false;
-        }
-    }
-    return true;
-}
-
-bool Animator::Advance(Playback& p, double clipSeconds) {
-    const State& s = controller_->States()[p.state];
-    if (s.IsSelector()) {
-        p.atStart = false;
-        return true;
-    }
-    if (clipSeconds > 0) p.exitPoint = false;
-    const double length = s.length;
-    double left = clipSeconds;
-    for (int loops = 0;; ++loops) {
-        if (loops >= kMaxLoopsPerAdvance) {
-            const double skipped = std::floor(left / length);
-            p.loops += static_cast<int>(std::min(skipped, 1e9));
-            p.time = std::fmod(left, length);
-            p.atStart = false;
-            break;
-        }
-        const double lo = p.time;
-        const double hi = lo + left;
-        const bool wrap = s.loop && hi >= length;
-        const bool inclusive = p.atStart;
-        p.atStart = false;
-        if (!wrap) {
-            p.time = hi;
-            if (!FireEvents(s, lo, hi, inclusive)) return false;
-            break;
-        }
-        left -= length - lo;
-        p.time = 0;
-        ++p.loops;
-        p.atStart = true;
-        if (!FireEvents(s, lo, length, inclusive)) return false;
-        if (left <= 0) break;
-    }
-    return true;
-}
-
-void Animator::Update(float dtIn) {
-    if (!enabled_ || !controller_ || current_.state < 0) return;
-    const ControllerHandle keep = controller_;  // the sink may rebind us to another controller
-    const std::uint32_t epoch = epoch_;
-    const auto states = keep->States();
-    double remaining = dtIn > 0.f ? dtIn : 0.0;
-    int fired = 0;
-    auto tryFire = [&] {
-        while (fired < kMaxTransitionsPerUpdate && TryTransitions()) ++fired;
-    };
-
-    tryFire();
-    for (int segment = 0;; ++segment) {
-        double step = remaining;
-        bool atExit = false, atFadeEnd = false;
-        double exitTotal = 0;
-        if (segment >= kMaxSegmentsPerUpdate) {
-            // Finish the time without further transitions.
-        } else if (fading_) {
-            const double left = std::max(0.0, fadeDuration_ - fadeElapsed_);
-            if (left <= step) {
-                step = left;
-                atFadeEnd = true;
-            }
-        } else {
-            const double speed = EffectiveSpeed(states[current_.state]);
-            const ExitPoint exit = NextExitPoint(current_);
-            if (speed > 0 && exit.clipSeconds / speed <= step) {
-                step = exit.clipSeconds / speed;
-                atExit = true;
-                exitTotal = exit.total;
-            }
-        }
-
-        if (!Advance(current_, step * EffectiveSpeed(states[current_.state])) || epoch_ != epoch) return;
-        if (fading_) {
-            if (!Advance(next_, step * EffectiveSpeed(states[next_.state])) || epoch_ != epoch) return;
-            fadeElapsed_ += step;
-        }
-        remaining -= step;
-        if (atExit) {
-            current_.exitPoint = true;
-            current_.exitTotal = exitTotal;
-        }
-        if (atFadeEnd) {
-            current_ = next_;
-            fading_ = false;
-        }
-        if (atExit || atFadeEnd) tryFire();
-        if (remaining <= 0 || segment >= kMaxSegmentsPerUpdate) break;
-    }
-}
-
-// --- pose ----------------------------------------------------------------------
-
-AnimatorPose Animator::Pose() const {
-    AnimatorPose pose;
-    if (!controller_ || current_.state < 0) return pose;
-    auto info = [this](const Playback& p) {
-        const State& s = controller_->States()[p.state];
-        StateInfo i;
-        i.name = s.name;
-        i.id = s.id;
-        if (!s.IsSelector()) {
-            const double n = p.time / s.length;
-            i.normalizedTime = static_cast<float>(std::min(n, 1.0));
-            i.loops = s.loop ? p.loops : 0;
-        }
-        return i;
-    };
-    pose.current = info(current_);
-    if (fading_) {
-        pose.next = info(next_);
-        pose.inTransition = true;
-        pose.blendWeight =
-            fadeDuration_ > 0 ? static_cast<float>(std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0)) : 1.f;
-    }
-    return pose;
-}
-
-}  // namespace gulch::anim
+}  // namespace gulch

@@ -2,7 +2,7 @@
 // Animator controller: the shared, read-only description of a character's
 // animation graph — parameters, states (clips with events), transitions and the
 // default state. Built in code with AnimatorControllerBuilder or from JSON
-// (controller_json.h); Animator (animator.h) plays one per character.
+// (controller_json.h); StateMachine (state_machine.h) plays one per character.
 //
 // Parameter and state ids are gulch::NameHash(name).
 #include <cstdint>

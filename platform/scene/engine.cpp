@@ -597,6 +597,7 @@ void Engine::Step(float dt) {
         for (auto& s : systems_) fn(*s);
     };
     bySystems([&](EngineSystem& s) { s.BeginFrame(*this); });
+    mainThread_.Drain();
     ProcessStarts();
 
     t.fixedAccumulator += t.deltaTime;

@@ -5,6 +5,7 @@
 #include "platform/routine/routine.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/engine_system.h"
+#include "platform/scene/main_thread_queue.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/time.h"
 
@@ -33,6 +34,10 @@ public:
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Scheduler& Routines() { return scheduler_; }
+    // Jobs other threads post run at the start of the next frame. Threads capture this
+    // reference on the main thread; it lives as long as the engine (its systems, and the
+    // threads they own, are stopped first).
+    MainThreadQueue& MainThread() { return mainThread_; }
 
     // ---- objects ----
     // Creates an object (active) under `parent` or at the root of the active scene.
@@ -175,6 +180,7 @@ private:
     Time time_;
     Scheduler scheduler_;
     AssetRegistry assets_;
+    MainThreadQueue mainThread_;  // before systems_: outlives the threads systems own
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::vector<SceneObject*> roots_[3];

@@ -1,5 +1,6 @@
 // A fixed step, a seed and a script reproduce a run exactly.
 #include "app/game.h"
+#include "platform/sdk/services.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,15 @@ TEST(Determinism, SameSeedAndScriptGiveTheSameRun) {
     std::string a = Transcript(42), b = Transcript(42);
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("Player.position"), std::string::npos);
+}
+
+TEST(Game, InstallsTheServiceStandInsForGameCode) {
+    GameConfig c;
+    c.dataDir = (std::filesystem::temp_directory_path() / "gulch-test-determinism").string();
+    Game game(c);
+    sdk::ServiceSet* services = sdk::Services();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(&services->mainThread, &game.GetEngine().MainThread());
 }
 
 }  // namespace

@@ -22,5 +22,13 @@ done < <(find platform -name '*.h' -not -path '*/gl/*' -not -path '*/internal/*'
 if grep -rEn '#[[:space:]]*include[[:space:]]*"platform/(physics|render|audio|nav)/' platform/scene platform/core platform/reflect platform/routine; then
   echo "the scene core includes a system module (above)"; fail=1
 fi
+# A game folder's library registers itself (gulch_game_library): a plain
+# add_library would not be linked whole and its types would be unknown.
+for d in "${game[@]}"; do
+  [[ $d != app && -f $d/CMakeLists.txt ]] || continue
+  if grep -En '^[[:space:]]*add_library[[:space:]]*\(' "$d/CMakeLists.txt"; then
+    echo "game folder $d builds its library with add_library; use gulch_game_library"; fail=1
+  fi
+done
 [[ $fail == 0 ]] && echo "floors: ok"
 exit $fail

@@ -1,6 +1,6 @@
 #include "platform/render/scene/character_renderer.h"
 
-#include "platform/animator/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/render/art/characters.h"
 #include "platform/render/art/gear.h"
 #include "platform/render/art/palette.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/animator.h"
+#include "platform/anim/state_machine.h"
 #include "platform/anim/controller_json.h"
 #include "platform/core/hash.h"
 
@@ -26,7 +26,7 @@ inline ControllerHandle MustLoad(std::string_view file) {
 // Records every event the animator delivers.
 struct EventLog {
     std::vector<AnimationEvent> events;
-    void Attach(Animator& a) {
+    void Attach(StateMachine& a) {
         a.SetEventSink([this](const AnimationEvent& e) { events.push_back(e); });
     }
     int Count(std::string_view op) const {
@@ -36,10 +36,10 @@ struct EventLog {
     }
 };
 
-inline std::string_view StateName(const Animator& a) { return a.Pose().current.name; }
+inline std::string_view StateName(const StateMachine& a) { return a.Pose().current.name; }
 
 // Runs `seconds` of frames of `dt` (dt chosen so the sum is exact in binary).
-inline void RunFor(Animator& a, double seconds, float dt = 1.f / 64.f) {
+inline void RunFor(StateMachine& a, double seconds, float dt = 1.f / 64.f) {
     for (double t = 0; t + 1e-9 < seconds; t += dt) a.Update(dt);
 }
 

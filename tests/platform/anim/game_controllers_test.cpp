@@ -44,7 +44,7 @@ TEST(GameControllers, EveryFileLoadsAndDeclaresWhatTheGameSets) {
 }
 
 TEST(GameControllers, CowboyWalksWhenMovementPassesATenth) {
-    Animator a(MustLoad("cowboy.json"));
+    StateMachine a(MustLoad("cowboy.json"));
     EXPECT_EQ(StateName(a), "Idle");  // the Movement selector resolves at once
     a.SetFloat(kMovement, 0.1f);
     RunFor(a, 0.5);
@@ -69,7 +69,7 @@ TEST(GameControllers, CowboyWalksWhenMovementPassesATenth) {
 }
 
 TEST(GameControllers, CuttingSwingHitsOncePerLoopAndFinishesItsSwing) {
-    Animator a(MustLoad("cowboy.json"));
+    StateMachine a(MustLoad("cowboy.json"));
     EventLog log;
     log.Attach(a);
     a.Play("Tree");
@@ -97,7 +97,7 @@ TEST(GameControllers, CuttingSwingHitsOncePerLoopAndFinishesItsSwing) {
 }
 
 TEST(GameControllers, WorkerWalkingOffWithCuttingSetNeverHits) {
-    Animator a(MustLoad("worker.json"));
+    StateMachine a(MustLoad("worker.json"));
     EventLog log;
     log.Attach(a);
     a.Play("Movement");
@@ -111,7 +111,7 @@ TEST(GameControllers, WorkerWalkingOffWithCuttingSetNeverHits) {
 }
 
 TEST(GameControllers, ShootingFiresEachLoopAndDeathTakesOverForGood) {
-    Animator a(MustLoad("cowboy.json"));
+    StateMachine a(MustLoad("cowboy.json"));
     EventLog log;
     log.Attach(a);
     a.SetBool(kShooting, true);
@@ -129,7 +129,7 @@ TEST(GameControllers, ShootingFiresEachLoopAndDeathTakesOverForGood) {
 }
 
 TEST(GameControllers, HelperWavesOnlyWhileTheFlagHolds) {
-    Animator a(MustLoad("cowboy.json"));
+    StateMachine a(MustLoad("cowboy.json"));
     a.SetBool(kWave, true);
     RunFor(a, 0.5, 1.f / 60.f);
     EXPECT_EQ(StateName(a), "Wave");

@@ -1,5 +1,5 @@
 #include "platform/anim/controller_json.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 #include "platform/core/log.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST_F(AnimatorComponent, PlayByNameAndRebind) {
     EXPECT_EQ(a->CurrentState(), "Idle");
     EXPECT_FALSE(a->GetBool(kArmed));
     EXPECT_EQ(a->GetFloat(kMovement), 0.f);
-    EXPECT_TRUE(a->SkeletonBound());
+    EXPECT_TRUE(a->HasSkeletonBinding());
 
     // Through the declared operations, as scene bindings call them.
     const reflect::OpInfo* play = a->Type().FindOp("Play");

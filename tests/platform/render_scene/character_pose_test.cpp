@@ -1,6 +1,6 @@
 // Characters posed from a real animator component bound to the game's cowboy controller.
-#include "platform/animator/animator.h"
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_system.h"
 #include "platform/render/scene/character_renderer.h"
 #include "platform/scene/engine.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace gulch::test {
 
@@ -187,6 +188,32 @@ TEST_F(Lifecycle, NamedDelayedInvocationCallsTheDeclaredOperation) {
     engine.Step(0.02f);  // 0.1 s: due
     EXPECT_FALSE(a->IsEnabled());
     EXPECT_FALSE(a->IsInvoking());
+}
+
+TEST_F(Lifecycle, PostedWorkRunsAtTheStartOfTheNextFrameInOrder) {
+    Make("a");
+    engine.Step(0.02f);
+    Take();
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) engine.MainThread().Post([this, i] { Journal().push_back("job" + std::to_string(i)); });
+    });
+    worker.join();
+    EXPECT_TRUE(Take().empty()) << "nothing runs on the posting thread";
+    // A job that posts again runs once a frame, not in a loop within one drain.
+    std::function<void()> again = [&] {
+        Journal().push_back("again");
+        engine.MainThread().Post(again);
+    };
+    engine.MainThread().Post(again);
+    engine.Step(0.02f);
+    auto j = Take();
+    ASSERT_GE(j.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>(j.begin(), j.begin() + 5)),
+              (std::vector<std::string>{"job0", "job1", "job2", "again", "a.FixedUpdate"}));
+    engine.Step(0.02f);
+    j = Take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "again"), 1);
+    EXPECT_EQ(engine.MainThread().Pending(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The animator engine system, the controller asset type and their set-up.
 #include "platform/anim/animator_controller.h"
-#include "platform/animator/animator.h"
+#include "platform/anim/animator.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/engine.h"
 

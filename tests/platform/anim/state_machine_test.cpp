@@ -31,7 +31,7 @@ constexpr const char* kTwoStates = R"({
   ]})";
 
 TEST(AnimatorDamping, ApproachesWithoutOvershootAndZeroTimeSetsAtOnce) {
-    Animator a(MustParse(R"({"parameters": [{"name": "Speed", "kind": "float"}],
+    StateMachine a(MustParse(R"({"parameters": [{"name": "Speed", "kind": "float"}],
                              "states": [{"name": "S", "length": 1}]})"));
     float previous = 0.f;
     for (int frame = 0; frame < 120; ++frame) {
@@ -57,7 +57,7 @@ TEST(AnimatorDamping, ApproachesWithoutOvershootAndZeroTimeSetsAtOnce) {
 }
 
 TEST(AnimatorTransitions, BoolStartsCrossFadeDuringWhichSourceEventsStillFire) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     EventLog log;
     log.Attach(a);
     a.Update(0.25f);  // A at 0.25 of 0.5
@@ -84,16 +84,16 @@ TEST(AnimatorTransitions, BoolStartsCrossFadeDuringWhichSourceEventsStillFire) {
 }
 
 TEST(AnimatorTransitions, TriggerIsConsumedByTheTransitionThatUsesIt) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     // Set while B plays: nothing in B tests it, so it waits for A.
     a.Play("B");
     a.SetTrigger(kHit);
     a.Update(0.5f);
     EXPECT_EQ(StateName(a), "B");
-    EXPECT_TRUE(a.IsTriggerSet(kHit));
+    EXPECT_TRUE(a.GetTrigger(kHit));
     a.Update(0.5f);  // B ends -> A; in the same update the trigger takes A -> B again
     EXPECT_EQ(StateName(a), "B");
-    EXPECT_FALSE(a.IsTriggerSet(kHit));
+    EXPECT_FALSE(a.GetTrigger(kHit));
     RunFor(a, 1.0);  // back to A, and it stays there
     RunFor(a, 1.0);
     EXPECT_EQ(StateName(a), "A");
@@ -124,7 +124,7 @@ TEST_P(AnimatorEventPasses, OncePerPassAtAnyFrameRate) {
         c.speed, c.loop ? "true" : "false", c.eventTime);
     ControllerHandle controller = MustParse(json);
     for (bool oneUpdate : {true, false}) {
-        Animator a(controller);
+        StateMachine a(controller);
         EventLog log;
         log.Attach(a);
         if (oneUpdate) a.Update(static_cast<float>(c.seconds));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimatorPlay, SameStateKeepsPlayingUnlessATimeIsGiven) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     EventLog log;
     log.Attach(a);
     for (int frame = 0; frame < 32; ++frame) {  // 0.5 s: one pass through 0.375
@@ -167,7 +167,7 @@ TEST(AnimatorPlay, SameStateKeepsPlayingUnlessATimeIsGiven) {
 }
 
 TEST(AnimatorPlay, EventSinkMayPlayAnotherStateMidUpdate) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     int calls = 0;
     a.SetEventSink([&](const AnimationEvent& e) {
         ++calls;
@@ -180,7 +180,7 @@ TEST(AnimatorPlay, EventSinkMayPlayAnotherStateMidUpdate) {
 }
 
 TEST(AnimatorParameters, RebindRestoresDefaultsAndState) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     a.SetFloat(kBlend, 3.f);
     a.SetInteger(NameHash("Count"), 1);
     a.SetTrigger(kHit);
@@ -195,12 +195,12 @@ TEST(AnimatorParameters, RebindRestoresDefaultsAndState) {
     EXPECT_FLOAT_EQ(a.GetFloat(kBlend), 0.5f);
     EXPECT_EQ(a.GetInteger(NameHash("Count")), 7);
     EXPECT_FALSE(a.GetBool(kGo));
-    EXPECT_FALSE(a.IsTriggerSet(kHit));
+    EXPECT_FALSE(a.GetTrigger(kHit));
     EXPECT_FALSE(a.HasSkeletonBinding());  // the binding flag is not playback state
 }
 
 TEST(AnimatorParameters, UnknownOrMistypedIdsWarnOncePerId) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     LogCapture capture;
     for (int i = 0; i < 3; ++i) {
         a.SetFloat(NameHash("Missing"), 1.f);
@@ -213,7 +213,7 @@ TEST(AnimatorParameters, UnknownOrMistypedIdsWarnOncePerId) {
 }
 
 TEST(AnimatorParameters, DisabledAnimatorHoldsItsPlayback) {
-    Animator a(MustParse(kTwoStates));
+    StateMachine a(MustParse(kTwoStates));
     EventLog log;
     log.Attach(a);
     a.SetEnabled(false);

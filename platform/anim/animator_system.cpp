@@ -1,4 +1,4 @@
-#include "platform/animator/animator_system.h"
+#include "platform/anim/animator_system.h"
 
 #include "platform/anim/controller_json.h"
 #include "platform/core/log.h"
