@@ -1,6 +1,8 @@
 #include "platform/core/json_text.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -202,6 +204,23 @@ bool ToInt(const nlohmann::json& j, long long lo, long long hi, long long& out) 
         return true;
     }
     return false;
+}
+
+bool ParseFloatText(std::string_view text, float& out) {
+    if (text.empty() || text.size() > 64) return false;
+    const char first = text.front();
+    if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(v) ||
+        std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 bool IsValidUtf8(std::string_view text) {

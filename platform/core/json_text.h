@@ -42,6 +42,11 @@ bool ToFloat(const nlohmann::json& j, float& out);
 // types and values outside the range (no silent wrap of 2^32 + 3 to 3).
 bool ToInt(const nlohmann::json& j, long long lo, long long hi, long long& out);
 
+// A whole text as a finite float ("2.5", "-1e3"); false for anything else, leading or trailing
+// spaces, "inf" and "nan" included. (std::from_chars for floats is missing from some standard
+// libraries, the Android NDK's among them.)
+bool ParseFloatText(std::string_view text, float& out);
+
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF),
 // as JSON strings must be.
 bool IsValidUtf8(std::string_view text);

@@ -1,5 +1,6 @@
 #include "platform/device/preferences.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/files.h"
@@ -53,7 +54,7 @@ void Preferences::EnsureLoaded() const {
         }
     if (auto* floats = section(kFloats))
         for (auto& [k, v] : floats->items()) {
-            if (v.is_number()) values_[k] = v.get<float>();
+            if (float f = 0; json::ToFloat(v, f)) values_[k] = f;
             else ++skipped;
         }
     if (auto* strings = section(kStrings))

@@ -531,8 +531,12 @@ SceneFile::SceneFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SceneFile::~SceneFile() {
     if (!impl_) return;
-    // Never committed: take back everything staged.
-    if (impl_->holder && Object::IsLive(impl_->holder)) impl_->engine->DestroyImmediate(impl_->holder);
+    // Never committed: take back everything staged, templates included (their references
+    // point at the staged assets, which go with this object).
+    if (!impl_->holder) return;
+    if (Object::IsLive(impl_->holder)) impl_->engine->DestroyImmediate(impl_->holder);
+    for (SceneObject* t : impl_->newTemplates)
+        if (Object::IsLive(t)) impl_->engine->DestroyImmediate(t);
 }
 
 namespace {
