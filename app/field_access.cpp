@@ -2,6 +2,7 @@
 
 #include "platform/core/json_text.h"
 #include "platform/scene/callback_list.h"
+#include "platform/scene/reference_resolver.h"
 
 #include <cctype>
 #include <limits>
@@ -18,24 +19,14 @@ class PathReadContext : public reflect::ReadContext {
 public:
     explicit PathReadContext(Engine& e) : engine(e) {}
     bool ReadRef(const Json& j, const reflect::TypeInfo& type, ObjectId* target) override {
-        *target = {};
-        if (j.is_null()) return true;
-        if (!j.is_string()) return Fail("expected a path, \"@Asset\" or null");
-        std::string s = j.get<std::string>();
-        if (s.starts_with("@")) {
-            Asset* a = engine.Assets().Find(s.substr(1));
-            if (!a) return Fail("unknown asset \"" + s.substr(1) + "\"");
-            *target = a->Id();
-            return true;
-        }
-        SceneObject* o = s.starts_with("$") ? engine.FindTemplate(s.substr(1)) : FindObject(engine, s);
-        if (!o) return Fail("no object at \"" + s + "\"");
-        Object* r = nullptr;
-        if (&type == &reflect::AnyObjectType() || &type == &SceneObject::StaticType()) r = o;
-        else if (&type == &Transform::StaticType()) r = &o->GetTransform();
-        else r = o->GetComponent(type);
-        if (!r) return Fail("\"" + s + "\" has no " + type.Name());
-        *target = r->Id();
+        std::string text, e;
+        if (!ReferenceText(j, type, text, e)) return Fail(e);
+        ReferenceLookup lookup{[this](std::string_view name) { return engine.Assets().Find(name); },
+                               [this](std::string_view p) {
+                                   return p.starts_with("$") ? engine.FindTemplate(p.substr(1))
+                                                             : FindObject(engine, std::string(p));
+                               }};
+        if (!ResolveReference(text, type, lookup, *target, e)) return Fail(e);
         return true;
     }
     Engine& engine;

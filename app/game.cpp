@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/preferences_flush.h"
+
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/device/content.h"
@@ -70,11 +72,13 @@ void Game::InstallSystems() {
     layout::Install(e);
     ui::Install(e);
     ui::SetScreenSize(static_cast<float>(config_.width), static_cast<float>(config_.height));
-    // Headless runs keep the same audio state on the null device.
-    audio::Install(e, config_.headless ? audio::Backend::Null : audio::Backend::Sdl);
+    // The null device keeps the same audio state; a window moves it to the SDL
+    // device once the window exists (so a run without a display opens no device).
+    audio::Install(e, audio::Backend::Null);
     // Local stand-ins for ads, analytics, social, haptics and review (sdk::Services()).
     sdk::Install(e);
     anim::LoadControllerAssets(e, device::Content(), "animators");
+    e.AddSystem(std::make_unique<PreferencesFlush>());
 }
 
 bool Game::LoadScene(const std::string& name, std::string& error) {

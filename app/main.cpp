@@ -12,6 +12,11 @@
 using namespace gulch;
 
 int main(int argc, char** argv) {
+    // Declarations that contradict each other would load scenes and saves the wrong way.
+    if (const auto& faults = reflect::DeclarationErrors(); !faults.empty()) {
+        for (const std::string& f : faults) std::fprintf(stderr, "gulch: %s\n", f.c_str());
+        return 1;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options opt;
     std::string error;
@@ -61,10 +66,25 @@ int main(int argc, char** argv) {
         w.width = opt.width;
         w.height = opt.height;
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
-        if (opt.seconds) w.frameLimit = static_cast<int>(std::lround(*opt.seconds * 60));
+        if (opt.seconds) w.secondsLimit = *opt.seconds;  // real seconds: a window runs at the display's pace
         w.screenshotOnExit = opt.screenshot;
-        int rc = RunWindowed(engine, w);
-        if (rc == 1) std::fprintf(stderr, "gulch: no window could be opened; try --headless\n");
+        WindowReport report;
+        const int rc = RunWindowed(engine, w, &report);
+        if (rc == 1) {
+            std::fprintf(stderr, "gulch: %s\n", report.error.c_str());
+            return rc;
+        }
+        if (rc == 2) std::fprintf(stderr, "gulch: the screenshot %s could not be written\n", opt.screenshot.c_str());
+        if (opt.stats) {
+            std::printf("gulch: window, scene %s, %d frames in %.2f real s (%.0f frames/s)\n", opt.scene.c_str(),
+                        report.frames, report.seconds, report.seconds > 0 ? report.frames / report.seconds : 0.0);
+            std::printf("gulch: %zu objects, %.2f ms per frame measured (worst %.2f ms), %s\n", engine.ObjectCount(),
+                        report.meanFrameMs, report.worstFrameMs,
+                        report.multisamples > 0 ? (std::to_string(report.multisamples) + "x multisampling").c_str()
+                                                : "no multisampling");
+            std::printf("gulch: last frame drawn with %d draw calls, %lld triangles\n", report.drawCalls,
+                        static_cast<long long>(report.triangles));
+        }
         return rc;
     }
 

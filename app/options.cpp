@@ -36,12 +36,12 @@ A western-town idle-arcade game.
   --content DIR        the content folder (default: the one the game was built with)
   --seed N             seed of the game's random numbers (default 1)
   --scene NAME         scene to start (default: town)
-  --frames N           headless: run N frames, then stop
-  --seconds S          headless: run S simulated seconds, then stop
+  --frames N           run N frames, then stop
+  --seconds S          run S seconds, then stop (headless: simulated, window: real)
   --fps F              headless: frames per simulated second (default 60)
   --size WxH           window or screenshot size in pixels (default 540x960)
   --screenshot FILE    render the last frame to a PNG file
-  --stats              print frame time, object count and draw calls
+  --stats              print frame time (measured in a window), object count and draw calls
   --run FILE           run a scenario file (see docs/scenario.md); exit 0 if every command held
 )";
 }

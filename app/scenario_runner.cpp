@@ -79,8 +79,9 @@ bool Compare(const Json& actual, const std::string& op, const Json& expected, st
         return false;
     }
     double a = actual.get<double>(), e = expected.get<double>();
+    // The inclusive comparisons forgive float noise; the strict ones do not.
     constexpr double tol = 1e-3;
-    if (op == "<") return a < e - tol * 0;
+    if (op == "<") return a < e;
     if (op == "<=") return a <= e + tol;
     if (op == ">") return a > e;
     if (op == ">=") return a >= e - tol;

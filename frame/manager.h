@@ -10,7 +10,8 @@
 // The main behaviours are found by their declared type names, so an accessor
 // fills itself as soon as its class exists and is in the scene; until then it
 // stays empty. The accessors are templates only so that this header can name
-// classes it has not seen: the cast happens where the caller includes them.
+// classes it has not seen: the cast happens where the caller includes them, and
+// it is checked (a slot read as a type it does not hold reads as empty).
 #include "platform/scene/scene_object.h"
 
 #include <string>
@@ -82,7 +83,7 @@ public:
 private:
     template <typename T>
     static T* As(Main which) {
-        return static_cast<T*>(Find(which));
+        return dynamic_cast<T*>(Find(which));
     }
     static inline Ref<Behaviour> slots_[static_cast<int>(Main::Count)];
     static inline LayoutRefresher refresher_ = nullptr;

@@ -12,4 +12,7 @@ const reflect::TypeInfo& Singleton<void>::StaticType() {
 
 void Singleton<void>::OnApplicationQuit() { Quitting = true; }
 
+// The flag must not depend on an enabled singleton being there to hear the notice.
+[[maybe_unused]] static const bool g_quitHooked = (Engine::AddQuitHook([] { Singleton<>::Quitting = true; }), true);
+
 }  // namespace gulch

@@ -26,7 +26,8 @@ template <>
 class Singleton<void> : public CachedBehaviour {
     GULCH_OBJECT(Singleton, CachedBehaviour)
 public:
-    // Becomes true at the application's quit notice and stays so.
+    // Becomes true at the application's quit notice (any engine's, with or
+    // without an enabled singleton) and stays so.
     static inline bool Quitting = false;
 
     // Sets Quitting.

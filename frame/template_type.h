@@ -11,8 +11,12 @@
 
 #define GULCH_TEMPLATE_OBJECT(Self_, Base_)                                                        \
 public:                                                                                            \
+    using GulchInheritedSelf = typename Self_::GulchDeclaredSelf;                                  \
+    using GulchDeclaredSelf = Self_;                                                               \
     using Super = Base_;                                                                           \
     static const ::gulch::reflect::TypeInfo& StaticType() {                                        \
+        static_assert(::gulch::reflect::DeclaresNearestBase<Self_>::value,                         \
+                      #Self_ ": the base named in GULCH_TEMPLATE_OBJECT is not its nearest declared base"); \
         static ::gulch::reflect::TypeInfo* info =                                                  \
             ::gulch::reflect::BuildType<Self_>(Self_::TemplateTypeName().c_str(), &Self_::DescribeType); \
         return *info;                                                                              \

@@ -28,6 +28,8 @@ GULCH_DEFINE(ColorReference) { GULCH_REFERENCE_FIELDS(ColorReference); }
 
 namespace {
 std::uint8_t ToByte(float channel) {
+    // NaN passes through clamp, and converting it to a byte is undefined: it stores as 0.
+    if (std::isnan(channel)) return 0;
     // rint rounds halves to even under the default rounding mode: 0.5 * 255 = 127.5 -> 128.
     return static_cast<std::uint8_t>(std::rint(std::clamp(channel, 0.f, 1.f) * 255.f));
 }

@@ -53,6 +53,9 @@ void CameraFollow::Follow(float dt) {
 
 void CameraFollow::GotoTarget(Transform* t) {
     if (!t) return;
+    // Killing runs no completion, so the earlier flight cannot unfreeze the stick
+    // in the middle of this one.
+    flight_.Kill();
     PlayerController* player = Manager::PlayerController();
     isTween = true;
     if (player) player->isTween = true;
@@ -61,8 +64,8 @@ void CameraFollow::GotoTarget(Transform* t) {
     Vec3 back = (player ? player->GetTransform().Position() : CachedTransform->Position() - followOffset) + followOffset;
     Ref<CameraFollow> self(this);
     Ref<PlayerController> playerRef(player);
-    Tween::Sequence()
-        .AppendInterval(0.75f)
+    flight_ = Tween::Sequence();
+    flight_.AppendInterval(0.75f)
         .Append(Tween::Move(*CachedTransform, point, 1.f))
         .AppendInterval(1.f)
         .Append(Tween::Move(*CachedTransform, back, 1.f))

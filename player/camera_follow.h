@@ -4,6 +4,7 @@
 // back while the player's stick is frozen.
 #include "frame/cached_behaviour.h"
 #include "platform/core/math.h"
+#include "platform/tween/tween.h"
 
 namespace gulch {
 
@@ -28,11 +29,13 @@ public:
     void FixedUpdate() override;
 
     // Shows the player the object t: hold 0.75 s, fly there over 1 s, hold 1 s,
-    // fly back over 1 s; the stick is frozen until the end.
+    // fly back over 1 s; the stick is frozen until the end. A call during a
+    // flight ends that flight where it is and starts this one.
     void GotoTarget(Transform* t);
 
 private:
     void Follow(float dt);
+    tween::SequenceHandle flight_;
 };
 
 }  // namespace gulch

@@ -30,7 +30,7 @@ done
 if [[ $(id -u) -eq 0 ]]; then
   echo "gulch: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  apt-get update -qq >&2
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 else
   echo "gulch: missing packages; run:" >&2

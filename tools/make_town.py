@@ -5,7 +5,10 @@ The town is data; this script only lays out the repetitive parts (ground
 tiles, rows of trees, rails) so the layout stays tidy. Edit and re-run it, or
 edit the JSON by hand: the game reads only the JSON.
 """
-import json, math, random, pathlib
+import json, math, random, pathlib, sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from town import edge
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -84,7 +87,7 @@ fences = [obj(f"Fence_{i}", (-7 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) 
          [obj(f"Fence_{i + 3}", (3 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)]
 props = obj("Props", children=barrels + fences)
 
-town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props])
+town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props, edge.outskirts()])
 
 player = {
     "name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0, 6],
@@ -93,6 +96,8 @@ player = {
         {"type": "Rigidbody", "mass": 70, "freezeRotation": True, "useGravity": True},
         {"type": "Animator", "controller": "cowboy"},
         {"type": "CharacterRenderer", "kind": "Player"},
+        # Roofs, awnings and balconies between the camera and the cowboy fade out.
+        {"type": "SeeThroughTarget", "height": 1.8, "radius": 0.4, "fadedAlpha": 0.25, "fadeTime": 0.15},
         {"type": "PlayerController", "moveSpeed": {"useConstant": False, "variable": "@PlayerSpeed"},
          "turnSmoothTime": 0.12, "speedSmoothTime": 0.1},
     ],
@@ -122,10 +127,19 @@ hud = {
                               "sizeDelta": [190, 90]},
                              {"type": "Text", "text": "0", "fontSize": 64, "color": [1, 0.93, 0.6, 1], "alignment": "MiddleLeft",
                               "bold": True}]}]},
-        {"name": "Title", "position": [0, 180, 0],
-         "components": [rect([0.5, 0], [0.5, 0], [900, 90]),
-                        {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
-                         "color": [1, 1, 1, 0.85], "alignment": "MiddleCenter"}]},
+        # The walking hint: light text on a dark backing, readable on sand and road alike.
+        # It goes away once the cowboy has walked a few steps, or when tapped.
+        {"name": "Hint", "position": [0, 170, 0],
+         "components": [rect([0.5, 0], [0.5, 0], [780, 86]),
+                        {"type": "Image", "sprite": "rounded", "color": [0.12, 0.08, 0.05, 0.7]},
+                        {"type": "Button", "onClick": [{"target": "UI/Hint", "call": "SetActive", "arg": False}]},
+                        {"type": "WalkHint", "player": "Player", "walkDistance": 2}],
+         "children": [
+             {"name": "Label", "position": [0, 0, 0],
+              "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                              "sizeDelta": [-32, 0]},
+                             {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
+                              "color": [1, 0.97, 0.88, 1], "alignment": "MiddleCenter", "raycastTarget": False}]}]},
     ],
 }
 

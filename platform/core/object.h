@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <cstddef>
 
 namespace gulch {
@@ -37,6 +38,8 @@ public:
     // False once the object has been destroyed (the slot was released).
     static bool IsLive(const Object* o);
     static Object* Lookup(ObjectId id);
+    // Debug builds: a Ref<T> found an object that is no T. Names both and aborts.
+    [[noreturn]] static void RefTypeMismatch(const Object& found, const char* expectedType);
 
 protected:
     // Releases the slot early: every Ref to this object reads as empty from now on.
@@ -60,6 +63,10 @@ public:
 
     T* Get() const {
         Object* o = Object::Lookup(id_);
+#ifndef NDEBUG
+        // Loaders and copiers fill ids without a typed pointer: catch one of another type.
+        if (o && !dynamic_cast<T*>(o)) Object::RefTypeMismatch(*o, typeid(T).name());
+#endif
         return o ? static_cast<T*>(o) : nullptr;
     }
     T* operator->() const { return Get(); }

@@ -19,6 +19,7 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_override;
+std::string g_prefsOverride;
 std::string g_lastFailed;  // so a folder that cannot be made is reported once, not every call
 
 std::string Env(const char* name) {
@@ -33,12 +34,17 @@ std::string HomeFolder() {
     return {};
 }
 
-std::string Resolve() {
+// The data folder someone chose (SetDataFolder, then $GULCH_DATA_DIR); empty for the device default.
+std::string ChosenDataFolder() {
     {
         std::lock_guard lock(g_mutex);
         if (!g_override.empty()) return g_override;
     }
-    if (std::string dir = Env("GULCH_DATA_DIR"); !dir.empty()) return dir;
+    return Env("GULCH_DATA_DIR");
+}
+
+std::string Resolve() {
+    if (std::string dir = ChosenDataFolder(); !dir.empty()) return dir;
     // The XDG rules say relative values are invalid and must be ignored.
     if (std::string xdg = Env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/gulch";
     std::string home = HomeFolder();
@@ -67,6 +73,8 @@ std::string Probe(const std::string& dir) {
 
 std::string g_problem;  // of the folder last resolved
 }  // namespace
+
+std::string FolderProblem(const std::string& folder) { return Probe(folder); }
 
 std::string DataFolder() {
     std::string dir = Resolve();
@@ -124,6 +132,27 @@ bool LockDataFolder(std::string& error) {
 void SetDataFolder(std::string path) {
     std::lock_guard lock(g_mutex);
     g_override = std::move(path);
+}
+
+std::string PreferencesFolder() {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_prefsOverride.empty()) return g_prefsOverride;
+    }
+    if (std::string dir = Env("GULCH_PREFS_DIR"); !dir.empty()) return dir;
+    if (std::string data = ChosenDataFolder(); !data.empty()) {
+        while (data.size() > 1 && data.back() == '/') data.pop_back();
+        return data + "-prefs";
+    }
+    if (std::string xdg = Env("XDG_CONFIG_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/gulch";
+    std::string home = HomeFolder();
+    if (home.empty()) return "gulch-prefs";
+    return home + "/.config/gulch";
+}
+
+void SetPreferencesFolder(std::string path) {
+    std::lock_guard lock(g_mutex);
+    g_prefsOverride = std::move(path);
 }
 
 }  // namespace gulch::device

@@ -23,13 +23,26 @@ bool DataFolderUsable();
 // Why the data folder cannot be used; empty when it can.
 std::string DataFolderProblem();
 
+// Why `folder` cannot hold files (it is made when missing), or empty when it can. Quiet: the
+// caller reports. Never throws.
+std::string FolderProblem(const std::string& folder);
+
 // Claims the data folder for this process with an advisory lock on "<folder>/.gulch-lock",
 // held until the process ends, so a second instance cannot interleave its saves with ours.
 // False, with a message for the player in `error`, when another process holds it or the folder
 // cannot be used. Claiming the same folder again is a no-op.
 bool LockDataFolder(std::string& error);
 
-// Files of the stores themselves in the data folder, which no record may be named like.
+// Where the preference store keeps its file: never inside the data folder, so clearing or
+// copying the save folder (checkpoint profiles) leaves the preferences alone. Resolution
+// order: the folder given to SetPreferencesFolder, else $GULCH_PREFS_DIR, else, when a data
+// folder was chosen (SetDataFolder or $GULCH_DATA_DIR), its sibling "<data folder>-prefs" (runs
+// with their own data folders never share preferences), else $XDG_CONFIG_HOME/gulch
+// (absolute values only), else $HOME/.config/gulch. Not created here; saving creates it.
+std::string PreferencesFolder();
+void SetPreferencesFolder(std::string path);
+
+// Names of the stores' own files, which no record may take.
 inline constexpr const char* kPreferencesFileName = "prefs.json";
 inline constexpr const char* kLockFileName = ".gulch-lock";
 

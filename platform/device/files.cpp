@@ -47,7 +47,9 @@ std::vector<std::string> ListEntries(const std::string& folder, bool wantFolders
         std::error_code sec;
         bool match = wantFolders ? it->is_directory(sec) : it->is_regular_file(sec);
         std::string name = it->path().filename().string();
-        if (match && !(!wantFolders && IsTempName(name))) names.push_back(std::move(name));
+        // The stores' own files (".gulch-tmp.*", ".gulch-lock") are not records: a copy of the
+        // folder must not carry the lock file over, nor an unfinished write.
+        if (match && !(!wantFolders && name.starts_with(".gulch-"))) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -22,8 +22,9 @@ bool DeleteFolder(const std::string& path);
 // Removes one file; true when it is gone afterwards.
 bool DeleteFile(const std::string& path);
 
-// Names (not paths) of the regular files directly in the folder, sorted; the temporary files
-// of unfinished atomic writes are left out. Empty when the folder is missing.
+// Names (not paths) of the regular files directly in the folder, sorted; the stores' own files
+// (temporary files of unfinished atomic writes, the data folder's lock) are left out. Empty
+// when the folder is missing.
 std::vector<std::string> ListFiles(const std::string& folder);
 
 // Names of the folders directly in the folder, sorted.

@@ -136,12 +136,16 @@ bool Preferences::Save() {
         else root[kStrings][k] = std::get<std::string>(v);
     }
     std::string folder = ParentFolder(path_);
-    // With saving off the data folder's problem was reported once already.
-    if (path_ == DataFolder() + "/" + kPreferencesFileName && !DataFolderUsable()) return false;
-    if (!CreateFolder(folder)) {
-        log::Error("prefs: could not save '{}'; values kept in memory", path_);
+    // A folder that cannot hold the file (a loop, an over-long name, no permission) is reported
+    // once; the values stay in memory and the game plays on.
+    if (std::string problem = FolderProblem(folder); !problem.empty()) {
+        if (!reported_)
+            log::Error("prefs: cannot save '{}' ({}); values kept in memory, preferences will not be kept", path_,
+                       problem);
+        reported_ = true;
         return false;
     }
+    reported_ = false;
     // Each kill during a save leaves a temporary file behind: sweep the ones of ended writers.
     if (!swept_) {
         swept_ = true;
@@ -157,7 +161,7 @@ bool Preferences::Save() {
 
 Preferences& Prefs() {
     static std::unique_ptr<Preferences> store;
-    std::string path = DataFolder() + "/" + kPreferencesFileName;
+    std::string path = PreferencesFolder() + "/" + kPreferencesFileName;
     if (!store || store->FilePath() != path) {
         if (store) store->Save();
         store = std::make_unique<Preferences>(std::move(path));

@@ -46,11 +46,12 @@ private:
     mutable bool loaded_ = false;
     mutable std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
-    bool swept_ = false;  // stale temporary files of the folder removed
+    bool swept_ = false;     // stale temporary files of the folder removed
+    bool reported_ = false;  // the folder's problem was logged
 };
 
-// The game's store, "prefs.json" in DataFolder(). When the data folder changes, unsaved
-// changes of the old store are saved there before the new one is opened.
+// The game's store, "prefs.json" in PreferencesFolder() (outside the save folder). When that
+// folder changes, unsaved changes of the old store are saved there before the new one is opened.
 Preferences& Prefs();
 
 }  // namespace gulch::device

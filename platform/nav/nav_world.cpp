@@ -1,6 +1,7 @@
 #include "platform/nav/nav_world.h"
 
 #include "platform/core/log.h"
+#include "platform/core/slot_pool.h"
 #include "platform/nav/internal/crowd_setup.h"
 #include "platform/nav/internal/mesh_build.h"
 #include "platform/nav/internal/path_length.h"
@@ -74,7 +75,7 @@ struct NavWorld::Impl {
 
     struct Slot {
         std::uint32_t generation = 1;
-        bool alive = false;
+        bool live = false;
         bool enabled = true;
         bool stopped = false;
         bool arrivedPartial = false;
@@ -100,9 +101,7 @@ struct NavWorld::Impl {
     dtQueryFilter filter;
     mutable internal::PathMeasure measure;
 
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
-    int aliveCount = 0;
+    SlotPool<Slot> slots;
     std::uint64_t stamp = 1;
 
     explicit Impl(const CrowdSettings& s) : settings(s) {
@@ -119,14 +118,10 @@ struct NavWorld::Impl {
             log::Warning("nav: snap half extents are invalid, using 10 m");
             settings.snapHalfExtents = Vec3(10.f);
         }
-        slots.reserve(static_cast<std::size_t>(settings.maxAgents));
+        slots.Reserve(static_cast<std::size_t>(settings.maxAgents));
     }
 
-    Slot* Find(AgentId id) {
-        if (id.index >= slots.size()) return nullptr;
-        Slot& s = slots[id.index];
-        return s.alive && s.generation == id.generation ? &s : nullptr;
-    }
+    Slot* Find(AgentId id) { return slots.Find(id.index, id.generation); }
     const Slot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
 
     dtCrowdAgent* Agent(const Slot& s) const {
@@ -222,13 +217,13 @@ struct NavWorld::Impl {
     }
 
     void UnplaceAll() {
-        for (Slot& s : slots)
-            if (s.alive) Unplace(s);
+        for (std::uint32_t i = 0; i < slots.Size(); ++i)
+            if (slots[i].live) Unplace(slots[i]);
     }
 
     void PlaceAll() {
-        for (std::uint32_t i = 0; i < slots.size(); ++i)
-            if (slots[i].alive) Place(i);
+        for (std::uint32_t i = 0; i < slots.Size(); ++i)
+            if (slots[i].live) Place(i);
     }
 
     float MeasureRemaining(const Slot& s) const {
@@ -312,15 +307,15 @@ struct NavWorld::Impl {
 
     void Step(float dt) {
         ++stamp;
-        for (std::uint32_t i = 0; i < slots.size(); ++i)
-            if (slots[i].alive && slots[i].enabled && slots[i].crowdIndex < 0) Place(i);
+        for (std::uint32_t i = 0; i < slots.Size(); ++i)
+            if (slots[i].live && slots[i].enabled && slots[i].crowdIndex < 0) Place(i);
 
         crowd->update(dt, nullptr);
         ++stamp;
 
-        for (std::uint32_t i = 0; i < slots.size(); ++i) {
+        for (std::uint32_t i = 0; i < slots.Size(); ++i) {
             Slot& s = slots[i];
-            if (!s.alive || s.crowdIndex < 0) continue;
+            if (!s.live || s.crowdIndex < 0) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(s.crowdIndex);
             if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
                 // Lost the mesh: start again from the nearest polygon.
@@ -441,23 +436,15 @@ void NavWorld::DebugTriangles(std::vector<Vec3>& out) const {
 
 AgentId NavWorld::AddAgent(const Vec3& position, const AgentParams& params) {
     Impl& w = *impl_;
-    std::uint32_t index;
-    if (!w.freeSlots.empty()) {
-        index = w.freeSlots.back();
-        w.freeSlots.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(w.slots.size());
-        w.slots.emplace_back();
-    }
+    const std::uint32_t index = w.slots.Acquire();
     Impl::Slot& s = w.slots[index];
     const std::uint32_t generation = s.generation;
     s = Impl::Slot{};
     s.generation = generation;
-    s.alive = true;
+    s.live = true;
     s.params = internal::Sanitized(params, w.settings.maxAgentRadius);
     s.speedCap = s.params.speed;
     s.position = position;
-    ++w.aliveCount;
     w.Place(index);
     return AgentId{index, generation};
 }
@@ -467,15 +454,12 @@ void NavWorld::RemoveAgent(AgentId id) {
     Impl::Slot* s = w.Find(id);
     if (!s) return;
     w.Unplace(*s);
-    s->alive = false;
-    if (++s->generation == 0) s->generation = 1;
-    w.freeSlots.push_back(id.index);
-    --w.aliveCount;
+    w.slots.Release(id.index);
 }
 
 bool NavWorld::IsValid(AgentId id) const { return impl_->Find(id) != nullptr; }
 
-int NavWorld::AgentCount() const { return impl_->aliveCount; }
+int NavWorld::AgentCount() const { return static_cast<int>(impl_->slots.LiveCount()); }
 
 AgentParams NavWorld::Params(AgentId id) const {
     const Impl::Slot* s = impl_->Find(id);

@@ -24,19 +24,11 @@ bool SamePose(const Pose& a, const Pose& b) {
 
 // --- slots -------------------------------------------------------------
 
-ColliderSlot* World::Impl::Get(ColliderId id) {
-    if (id.index >= colliders.size()) return nullptr;
-    ColliderSlot& c = colliders[id.index];
-    return c.live && c.generation == id.generation ? &c : nullptr;
-}
+ColliderSlot* World::Impl::Get(ColliderId id) { return colliders.Find(id.index, id.generation); }
 const ColliderSlot* World::Impl::Get(ColliderId id) const {
     return const_cast<Impl*>(this)->Get(id);
 }
-BodySlot* World::Impl::Get(BodyId id) {
-    if (id.index >= bodies.size()) return nullptr;
-    BodySlot& b = bodies[id.index];
-    return b.live && b.generation == id.generation ? &b : nullptr;
-}
+BodySlot* World::Impl::Get(BodyId id) { return bodies.Find(id.index, id.generation); }
 const BodySlot* World::Impl::Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
 
 void World::Impl::MarkCollider(std::uint32_t slot, std::uint8_t bits) {
@@ -64,15 +56,15 @@ World::Impl::Impl() : queryObject() {
     // Bullet's per-step refresh.
     world.setForceUpdateAllAabbs(false);
     queryObject.setCollisionShape(&querySphere);
-    colliders.reserve(256);
-    bodies.reserve(64);
+    colliders.Reserve(256);
+    bodies.Reserve(64);
 }
 
 World::Impl::~Impl() {
-    for (BodySlot& b : bodies)
-        if (b.live) RemoveBody(b);
-    for (ColliderSlot& c : colliders)
-        if (c.live) RemoveObject(c);
+    for (std::uint32_t i = 0; i < bodies.Size(); ++i)
+        if (bodies[i].live) RemoveBody(bodies[i]);
+    for (std::uint32_t i = 0; i < colliders.Size(); ++i)
+        if (colliders[i].live) RemoveObject(colliders[i]);
 }
 
 // --- world -------------------------------------------------------------
@@ -104,17 +96,8 @@ void World::SetLayerCollision(int a, int b, bool interact) {
 
 ColliderId World::CreateCollider(const ColliderDesc& desc) {
     Impl& w = *impl_;
-    std::uint32_t slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(w.colliders.size());
-        w.colliders.emplace_back();
-    }
+    const std::uint32_t slot = w.colliders.Acquire();
     ColliderSlot& c = w.colliders[slot];
-    c.generation = c.generation + 1 == 0 ? 1 : c.generation + 1;
-    c.live = true;
     c.serial = w.nextSerial++;
     c.shape = desc.shape;
     c.pose = desc.pose;
@@ -129,7 +112,6 @@ ColliderId World::CreateCollider(const ColliderDesc& desc) {
     c.childIndex = -1;
     c.dirty = 0;
     c.queued = false;
-    ++w.liveColliders;
     ColliderId id{slot, c.generation};
     if (BodySlot* b = w.Get(desc.body)) {
         c.body = desc.body.index;
@@ -156,15 +138,13 @@ void World::DestroyCollider(ColliderId id) {
     // The body's compound may still point at the shape until its rebuild.
     if (c->btShape) w.retiredShapes.push_back(std::move(c->btShape));
     c->object.reset();
-    c->live = false;
     c->body = kNoSlot;
     c->childIndex = -1;
-    --w.liveColliders;
-    w.freeColliders.push_back(id.index);
+    w.colliders.Release(id.index);
 }
 
 bool World::IsValid(ColliderId id) const { return impl_->Get(id) != nullptr; }
-std::size_t World::ColliderCount() const { return impl_->liveColliders; }
+std::size_t World::ColliderCount() const { return impl_->colliders.LiveCount(); }
 
 void World::SetEnabled(ColliderId id, bool enabled) {
     ColliderSlot* c = impl_->Get(id);
@@ -284,17 +264,8 @@ BodyId World::Body(ColliderId id) const {
 
 BodyId World::CreateBody(const BodyDesc& desc) {
     Impl& w = *impl_;
-    std::uint32_t slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(w.bodies.size());
-        w.bodies.emplace_back();
-    }
+    const std::uint32_t slot = w.bodies.Acquire();
     BodySlot& b = w.bodies[slot];
-    b.generation = b.generation + 1 == 0 ? 1 : b.generation + 1;
-    b.live = true;
     b.mass = desc.mass;
     if (!(b.mass > 0.f) || !std::isfinite(b.mass)) {
         log::Warning("physics: body mass {} is not positive, using 1", desc.mass);
@@ -316,7 +287,6 @@ BodyId World::CreateBody(const BodyDesc& desc) {
     b.colliders.clear();
     b.childColliders.clear();
     b.queued = false;
-    ++w.liveBodies;
     w.MarkBody(slot);
     return {slot, b.generation};
 }
@@ -340,14 +310,12 @@ void World::DestroyBody(BodyId id) {
     w.RemoveBody(*b);
     b->rigid.reset();
     b->compound.reset();
-    b->live = false;
     b->rebuild = false;
-    --w.liveBodies;
-    w.freeBodies.push_back(id.index);
+    w.bodies.Release(id.index);
 }
 
 bool World::IsValid(BodyId id) const { return impl_->Get(id) != nullptr; }
-std::size_t World::BodyCount() const { return impl_->liveBodies; }
+std::size_t World::BodyCount() const { return impl_->bodies.LiveCount(); }
 
 void World::SetBodyPose(BodyId id, const BodyPose& pose) {
     Impl& w = *impl_;

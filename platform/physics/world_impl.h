@@ -2,6 +2,7 @@
 // Private to the physics module: the Bullet side of World. Never include this
 // from outside platform/physics.
 #include "platform/physics/world.h"
+#include "platform/core/slot_pool.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -122,13 +123,9 @@ struct World::Impl {
     LayerTable layers;
     Vec3 gravity{0.f, -9.81f, 0.f};
 
-    std::vector<ColliderSlot> colliders;
-    std::vector<std::uint32_t> freeColliders;
-    std::size_t liveColliders = 0;
+    SlotPool<ColliderSlot> colliders;
     std::uint64_t nextSerial = 1;
-    std::vector<BodySlot> bodies;
-    std::vector<std::uint32_t> freeBodies;
-    std::size_t liveBodies = 0;
+    SlotPool<BodySlot> bodies;
 
     std::vector<std::uint32_t> dirtyColliders;
     std::vector<std::uint32_t> dirtyBodies;

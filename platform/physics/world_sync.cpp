@@ -115,9 +115,9 @@ void World::Impl::RemoveBody(BodySlot& b) {
 void World::Impl::Sync() {
     if (refilterAll) {
         refilterAll = false;
-        for (std::uint32_t i = 0; i < colliders.size(); ++i)
+        for (std::uint32_t i = 0; i < colliders.Size(); ++i)
             if (colliders[i].live) MarkCollider(i, kDirtyFilter);
-        for (std::uint32_t i = 0; i < bodies.size(); ++i)
+        for (std::uint32_t i = 0; i < bodies.Size(); ++i)
             if (bodies[i].live) MarkBody(i);
     }
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i) SyncCollider(dirtyColliders[i]);
@@ -261,7 +261,8 @@ void World::Impl::RebuildBody(std::uint32_t slot) {
 
 void World::Impl::PlaceBodyTriggers() {
     bodyTriggersStale = false;
-    for (BodySlot& b : bodies) {
+    for (std::uint32_t i = 0; i < bodies.Size(); ++i) {
+        BodySlot& b = bodies[i];
         if (!b.live) continue;
         for (std::uint32_t cs : b.colliders) {
             ColliderSlot& c = colliders[cs];

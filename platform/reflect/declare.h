@@ -4,6 +4,7 @@
 #include "platform/routine/routine.h"
 
 #include <type_traits>
+#include <typeinfo>
 
 namespace gulch::reflect {
 
@@ -177,9 +178,21 @@ private:
     TypeInfo& t_;
 };
 
+// True unless C's declaration names as its base a class other than its nearest declared
+// ancestor (that would drop the skipped class's fields and operations from C's description).
+template <typename C, typename = void>
+struct DeclaresNearestBase : std::true_type {};
+template <typename C>
+struct DeclaresNearestBase<C, std::void_t<typename C::GulchInheritedSelf>>
+    : std::is_same<typename C::GulchInheritedSelf, typename C::Super> {};
+
+// The C++ spelling of a type ("gulch::Shop"), for messages naming two declarations.
+std::string CppTypeName(const std::type_info& type);
+
 template <typename C>
 TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
     auto* t = new TypeInfo(name, BaseOf<C>::Get(), KindOf<C>::value);
+    t->SetCppName(CppTypeName(typeid(C)));
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
         if constexpr (std::is_base_of_v<Object, C>)
             t->SetFactories([]() -> std::shared_ptr<void> { return nullptr; }, []() -> Object* { return new C(); });
@@ -199,9 +212,13 @@ TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
 public:                                                    \
     static const ::gulch::reflect::TypeInfo& StaticType();
 
-// Inside an object class (component, asset): declares its description and base.
+// Inside an object class (component, asset): declares its description and base. Base_
+// must be the nearest declared ancestor: GULCH_DEFINE refuses to compile otherwise. (The
+// first alias reads the nearest declared ancestor before this class declares its own.)
 #define GULCH_OBJECT(T_, Base_)                                                          \
 public:                                                                                  \
+    using GulchInheritedSelf = T_::GulchDeclaredSelf;                                    \
+    using GulchDeclaredSelf = T_;                                                        \
     using Super = Base_;                                                                 \
     static const ::gulch::reflect::TypeInfo& StaticType();                               \
     const ::gulch::reflect::TypeInfo& Type() const override { return StaticType(); }
@@ -209,6 +226,8 @@ public:                                                                         
 // In the .cpp, in the type's namespace, followed by a block that declares
 // fields and operations on `t`.
 #define GULCH_DEFINE(T_)                                                                     \
+    static_assert(::gulch::reflect::DeclaresNearestBase<T_>::value,                          \
+                  #T_ ": the base named in GULCH_OBJECT is not its nearest declared base");  \
     static void gulch_describe_##T_(::gulch::reflect::TypeInfo::Builder<T_>& t);             \
     const ::gulch::reflect::TypeInfo& T_::StaticType() {                                     \
         static ::gulch::reflect::TypeInfo* info = ::gulch::reflect::BuildType<T_>(#T_, &gulch_describe_##T_); \

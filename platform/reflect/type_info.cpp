@@ -5,6 +5,9 @@
 #include "platform/reflect/context.h"
 #include "platform/reflect/declare.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace gulch::reflect {
@@ -14,7 +17,22 @@ std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
     return r;
 }
 RoutineStarter g_starter = nullptr;
+std::vector<std::string>& Errors() {
+    static std::vector<std::string> e;
+    return e;
+}
+std::string Spelling(const TypeInfo& t, const std::string& cppName) { return cppName.empty() ? t.Name() : cppName; }
 }  // namespace
+
+std::string CppTypeName(const std::type_info& type) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : type.name();
+    std::free(plain);
+    return out;
+}
+
+const std::vector<std::string>& DeclarationErrors() { return Errors(); }
 
 const TypeInfo& AnyObjectType() {
     static TypeInfo t("Object", nullptr, TypeKind::Record);
@@ -27,7 +45,25 @@ RoutineStarter GetRoutineStarter() { return g_starter; }
 TypeInfo::TypeInfo(std::string name, const TypeInfo* base, TypeKind kind)
     : name_(std::move(name)), base_(base), kind_(kind) {}
 
-void TypeInfo::Register() { Registry()[name_] = this; }
+void TypeInfo::Register() {
+    auto [it, added] = Registry().emplace(name_, this);
+    if (added || it->second == this) return;
+    // The first keeps the name, so what was resolved before stays resolved the same way.
+    Errors().push_back("two declared types are named \"" + name_ + "\": " + Spelling(*it->second, it->second->cppName_) +
+                       " and " + Spelling(*this, cppName_));
+}
+
+void TypeInfo::AddField(FieldInfo f) {
+    for (const TypeInfo* t = this; t; t = t->base_)
+        for (const FieldInfo& existing : t->fields_)
+            if (existing.name == f.name) {
+                Errors().push_back(t == this ? "field \"" + f.name + "\" is declared twice in " + Spelling(*this, cppName_)
+                                             : "field \"" + f.name + "\" is declared in " + Spelling(*this, cppName_) +
+                                                   " and in its base " + Spelling(*t, t->cppName_));
+                return;
+            }
+    fields_.push_back(std::move(f));
+}
 
 const TypeInfo* TypeInfo::Find(std::string_view name) {
     auto& r = Registry();

@@ -100,7 +100,7 @@ public:
 
     // Builder side.
     template <typename C> class Builder;
-    void AddField(FieldInfo f) { fields_.push_back(std::move(f)); }
+    void AddField(FieldInfo f);
     void LimitLastField(double min, double max) {
         fields_.back().limited = true;
         fields_.back().min = min;
@@ -112,10 +112,14 @@ public:
         create_ = create;
         createObject_ = createObject;
     }
+    void SetCppName(std::string name) { cppName_ = std::move(name); }
+    // Adds the type to the registry. A name already taken by another type is refused and
+    // recorded in DeclarationErrors(), as is a field declared twice (AddField).
     void Register();
 
 private:
     std::string name_;
+    std::string cppName_;
     const TypeInfo* base_;
     TypeKind kind_;
     std::vector<FieldInfo> fields_;
@@ -125,6 +129,10 @@ private:
     std::shared_ptr<void> (*create_)() = nullptr;
     Object* (*createObject_)() = nullptr;
 };
+
+// Faults in the declarations linked into this program: two types with one name, a field
+// declared twice. The executable refuses to start while there are any.
+const std::vector<std::string>& DeclarationErrors();
 
 // Stands for "any object" where a reference may point at anything (callback targets).
 const TypeInfo& AnyObjectType();

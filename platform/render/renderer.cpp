@@ -222,6 +222,7 @@ void Renderer::Resize(int width, int height) {
 
 bool Renderer::IsGles() const { return impl_->context->Gles(); }
 std::string Renderer::Description() const { return impl_->description; }
+int Renderer::Multisamples() const { return impl_->context->Multisamples(); }
 
 MeshId Renderer::UploadMesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.size() < 3) {

@@ -37,6 +37,9 @@ struct RendererConfig {
     std::string title = "Gulch";
     bool vsync = true;
     HeadlessBackend headless = HeadlessBackend::Auto;
+    // Anti-aliasing samples asked of a window's context; a context that offers
+    // none is made without (0 switches it off).
+    int multisamples = 0;
 };
 
 class Renderer {
@@ -56,6 +59,8 @@ public:
     bool IsGles() const;
     // "GL 4.5 (Core Profile) Mesa …" — what the driver reported.
     std::string Description() const;
+    // Multisampling samples of the window's frame (0: none).
+    int Multisamples() const;
 
     // --- resources ----------------------------------------------------------
     // Uploads a mesh once; an empty or out-of-range-indexed mesh gives MeshId{}.

@@ -44,10 +44,7 @@ bool AwaitHandle::await_ready() const noexcept {
     return !s || !s->IsRunning(handle);
 }
 
-Scheduler::Scheduler() {
-    entries_.resize(1);  // slot 0 is the null handle
-    Reserve(1024);
-}
+Scheduler::Scheduler() { Reserve(1024); }
 Scheduler::~Scheduler() {
     Clear();
     if (g_current == this) g_current = nullptr;
@@ -56,27 +53,18 @@ Scheduler* Scheduler::Current() { return g_current; }
 void Scheduler::SetCurrent(Scheduler* s) { g_current = s; }
 
 void Scheduler::Reserve(std::size_t n) {
-    entries_.reserve(n + 1);
+    entries_.Reserve(n + 1);
     active_.reserve(n);
-    free_.reserve(n);
 }
 
 std::uint32_t Scheduler::Allocate() {
-    std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
+    const std::uint32_t slot = entries_.Acquire();
     Entry& e = entries_[slot];
     std::uint32_t gen = e.generation;
     bool listed = e.listed;
     e = Entry{};
     e.generation = gen;
     e.live = true;
-    ++live_;
     // A slot freed and reused before the list was compacted is still listed.
     if (!listed) active_.push_back(slot);
     e.listed = true;
@@ -173,11 +161,8 @@ void Scheduler::Kill(std::uint32_t slot) {
     std::uint32_t child = e.wait == Wait::Child ? e.waitingOn : 0;
     std::uint32_t childGen = e.waitingOnGen;
     Routine::Handle h = e.handle;
-    e.live = false;
     e.handle = {};
-    ++e.generation;
-    --live_;
-    free_.push_back(slot);
+    entries_.Release(slot);
     dirtyActive_ = true;
     if (h) h.destroy();
     if (child && entries_[child].live && entries_[child].generation == childGen) {
@@ -201,8 +186,7 @@ void Scheduler::Stop(RoutineHandle h) {
 }
 
 bool Scheduler::IsRunning(RoutineHandle h) const {
-    return h.index && h.index < entries_.size() && entries_[h.index].live &&
-           entries_[h.index].generation == h.generation;
+    return h.index && entries_.Find(h.index, h.generation);
 }
 
 void Scheduler::SetWait(std::uint32_t slot, Wait kind, double param) {
@@ -276,18 +260,18 @@ void Scheduler::ResumeFixed() {
 }
 
 void Scheduler::Clear() {
-    for (std::uint32_t s : active_) {
+    // By index: a frame's destructors may start routines, which join active_ (and are cleared too).
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::uint32_t s = active_[i];
         Entry& e = entries_[s];
         e.listed = false;
         if (!e.live) continue;
-        e.live = false;
-        if (e.handle) e.handle.destroy();
+        Routine::Handle h = e.handle;
         e.handle = {};
-        ++e.generation;
-        free_.push_back(s);
+        entries_.Release(s);
+        if (h) h.destroy();
     }
     active_.clear();
-    live_ = 0;
 }
 
 }  // namespace gulch

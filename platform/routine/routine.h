@@ -16,6 +16,7 @@
 // to its first wait. Owned routines are stopped (their frames destroyed) when
 // the owner says so (the scene does on deactivation and destruction).
 #include "platform/core/object.h"
+#include "platform/core/slot_pool.h"
 #include "platform/routine/frame_pool.h"
 
 #include <coroutine>
@@ -180,7 +181,7 @@ public:
     // Stops a routine (and the child it awaits); its frame is destroyed, nothing more of it runs.
     void Stop(RoutineHandle h);
     bool IsRunning(RoutineHandle h) const;
-    std::size_t RunningCount() const { return live_; }
+    std::size_t RunningCount() const { return entries_.LiveCount(); }
 
     // Frame pass: resumes routines waiting for the next frame, for elapsed
     // seconds or for a condition, that began their wait in an earlier frame.
@@ -198,7 +199,6 @@ public:
     void SetCondition(std::uint32_t slot, bool (*test)(void*), void* ctx);
     void SetWaitOn(std::uint32_t slot, RoutineHandle other);
     bool StartChild(Routine::Handle parent, Routine child);
-    bool IsRunningSlot(RoutineHandle h) const { return IsRunning(h); }
 
 private:
     struct Entry {
@@ -225,10 +225,8 @@ private:
     void Finish(std::uint32_t slot);
     void Kill(std::uint32_t slot);
 
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Entry> entries_{1};  // slot 0 is the null handle
     std::vector<std::uint32_t> active_;
-    std::size_t live_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t pass_ = 1;
     double time_ = 0, unscaledTime_ = 0;

@@ -15,6 +15,7 @@ namespace gulch {
 class Asset : public Object {
 public:
     static constexpr reflect::TypeKind kTypeKind = reflect::TypeKind::Asset;
+    using GulchDeclaredSelf = Asset;  // the nearest declared base of what derives from it
     static const reflect::TypeInfo& StaticType();
     const std::string& GetName() const override { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }

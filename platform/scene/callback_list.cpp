@@ -68,17 +68,18 @@ static void InvokeEntry(const CallbackEntry& e, const Arg* payload) {
 }
 
 void CallbackList::Invoke() const {
-    // Copy: a callback may rewire this list.
+    // Copies taken before the first call: a callback may rewire this list or
+    // destroy its owner, after which nothing of `this` may be read.
     auto copy = entries;
-    for (const auto& e : copy) InvokeEntry(e, nullptr);
     auto ls = listeners_;
+    for (const auto& e : copy) InvokeEntry(e, nullptr);
     for (auto& f : ls) f();
 }
 
 void CallbackList::Invoke(const Arg& payload) const {
     auto copy = entries;
-    for (const auto& e : copy) InvokeEntry(e, &payload);
     auto ls = listeners_;
+    for (const auto& e : copy) InvokeEntry(e, &payload);
     for (auto& f : ls) f();
 }
 

@@ -20,6 +20,7 @@ struct BehaviourOrder;
 class Component : public Object {
 public:
     static constexpr reflect::TypeKind kTypeKind = reflect::TypeKind::Component;
+    using GulchDeclaredSelf = Component;  // the nearest declared base of what derives from it
     static const reflect::TypeInfo& StaticType();
 
     SceneObject& GetSceneObject() const { return *owner_; }
@@ -43,6 +44,7 @@ private:
 class Behaviour : public Component {
 public:
     using Super = Component;
+    using GulchDeclaredSelf = Behaviour;  // the nearest declared base of what derives from it
     static const reflect::TypeInfo& StaticType();
     const reflect::TypeInfo& Type() const override { return StaticType(); }
 

@@ -583,7 +583,6 @@ void Engine::ProcessStarts() {
 
 void Engine::Step(float dt) {
     if (dt < 0) dt = 0;
-    stepping_ = true;
     Scheduler::SetCurrent(&scheduler_);
     Time& t = time_;
     t.unscaledDeltaTime = dt;
@@ -635,7 +634,6 @@ void Engine::Step(float dt) {
         LoadSceneNow(name);
     }
     bySystems([&](EngineSystem& s) { s.EndFrame(*this); });
-    stepping_ = false;
 }
 
 #undef GULCH_CALL_EACH
@@ -727,6 +725,7 @@ bool Engine::LoadSceneNow(std::string_view name, std::string* errorOut) {
         log::Error("Scene '{}' failed while building: {}", name, error);
         if (errorOut) *errorOut = error;
     }
+    for (auto& s : systems_) s->OnSceneLoaded(*this);
     return ok;
 }
 
@@ -820,16 +819,30 @@ void Engine::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationPause(*this, paused);
+}
+
+namespace {
+std::vector<void (*)()>& QuitHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::AddQuitHook(void (*hook)()) {
+    if (hook) QuitHooks().push_back(hook);
 }
 
 void Engine::SendApplicationQuit() {
     quitting_ = true;
+    for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();
     ++passDepth_;
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationQuit();
     --passDepth_;
+    for (auto& s : systems_) s->OnApplicationQuit(*this);
 }
 
 }  // namespace gulch

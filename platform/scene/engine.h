@@ -122,6 +122,9 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
     bool IsQuitting() const { return quitting_; }
+    // Runs at every engine's quit notice, before the behaviours hear it, whether or not
+    // any behaviour is enabled to hear it (process-wide flags of the game floor).
+    static void AddQuitHook(void (*hook)());
 
     // ---- internal (components and scene objects call these) ----
     void OnComponentAttached(Component* c);
@@ -202,7 +205,6 @@ private:
     int passDepth_ = 0;  // inside a walk of behaviours_: its indices must not move
     bool behavioursDirty_ = false;
     bool quitting_ = false;
-    bool stepping_ = false;
 };
 
 }  // namespace gulch

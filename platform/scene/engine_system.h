@@ -29,6 +29,12 @@ public:
     virtual void OnDestroyObject(SceneObject&) {}
     // The scene is about to be replaced (before its objects are destroyed).
     virtual void OnSceneUnload(Engine&) {}
+    // A scene was loaded: its objects exist and their creation calls ran.
+    virtual void OnSceneLoaded(Engine&) {}
+    // The application-pause notice, after every behaviour heard it.
+    virtual void OnApplicationPause(Engine&, bool /*paused*/) {}
+    // The application-quit notice, after every behaviour heard it.
+    virtual void OnApplicationQuit(Engine&) {}
 };
 
 }  // namespace gulch

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/device/content.h"
 #include "platform/reflect/context.h"
+#include "platform/scene/reference_resolver.h"
 
 #include <algorithm>
 #include <set>
@@ -76,11 +77,10 @@ struct SceneFile::Impl : reflect::ReadContext {
 
     bool ReadRef(const Json& j, const TypeInfo& type, ObjectId* target) override {
         *target = {};
-        if (j.is_null()) return true;
-        if (!j.is_string())
-            return Fail("expected a reference to " + type.Name() +
-                        ": an object path, \"@AssetName\", \"$TemplatePath\" or null");
-        if (resolveNow) return Resolve(j.get<std::string>(), type, target, current);
+        std::string text, e;
+        if (!ReferenceText(j, type, text, e)) return Fail(e);
+        if (text.empty()) return true;
+        if (resolveNow) return Resolve(text, type, target, current);
         pending.push_back({target, j, &type, path, current});
         return true;
     }
@@ -124,22 +124,10 @@ struct SceneFile::Impl : reflect::ReadContext {
     }
 
     bool Resolve(const std::string& text, const TypeInfo& type, ObjectId* target, SceneObject* base) {
-        if (text.starts_with("@")) {
-            Asset* a = FindAsset(std::string_view(text).substr(1));
-            if (!a) return Fail("unknown asset \"" + text.substr(1) + "\"");
-            if (&type != &reflect::AnyObjectType() && !a->Type().IsA(type))
-                return Fail("asset \"" + text.substr(1) + "\" is a " + a->Type().Name() + ", expected " + type.Name());
-            *target = a->Id();
-            return true;
-        }
-        SceneObject* o = FindPath(text, base);
-        if (!o) return Fail("missing reference: no object at \"" + text + "\"");
-        Object* r = nullptr;
-        if (&type == &reflect::AnyObjectType() || &type == &SceneObject::StaticType()) r = o;
-        else if (&type == &Transform::StaticType()) r = &o->GetTransform();
-        else if (type.Kind() == reflect::TypeKind::Component) r = o->GetComponent(type);
-        if (!r) return Fail("\"" + text + "\" has no " + type.Name());
-        *target = r->Id();
+        ReferenceLookup lookup{[this](std::string_view name) { return FindAsset(name); },
+                               [this, base](std::string_view p) { return FindPath(p, base); }};
+        std::string e;
+        if (!ResolveReference(text, type, lookup, *target, e)) return Fail(e);
         return true;
     }
 

@@ -15,6 +15,7 @@ enum class SceneSlot : std::uint8_t { Active, Persistent, Template };
 class SceneObject final : public Object {
 public:
     static constexpr reflect::TypeKind kTypeKind = reflect::TypeKind::SceneObject;
+    using GulchDeclaredSelf = SceneObject;  // the nearest declared base of what derives from it
     static const reflect::TypeInfo& StaticType();
     const reflect::TypeInfo& Type() const override { return StaticType(); }
     ~SceneObject() override;

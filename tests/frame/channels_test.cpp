@@ -16,11 +16,14 @@ public:
     void Note(std::string what) { calls.push_back(std::move(what)); }
     void TakeColor(Color c) { lastColor = c; }
     void TakeTransform(Transform* t) { lastTransform = t; }
+    // Destroys the object at once, as a scene load in the middle of a response would.
+    void Demolish(Transform* t) { Engine::Get().DestroyImmediate(&t->GetSceneObject()); }
 };
 GULCH_DEFINE(Recorder) {
     t.Op("Note", &Recorder::Note);
     t.Op("TakeColor", &Recorder::TakeColor);
     t.Op("TakeTransform", &Recorder::TakeTransform);
+    t.Op("Demolish", &Recorder::Demolish);
 }
 
 // Raises its channel in its creation step, as the game controller does with onLoad.
@@ -81,6 +84,67 @@ TEST_F(Channels, AListenerLeavingDuringARaiseDisturbsNoOther) {
     EXPECT_EQ(Take(), (Names{"C", "B", "A"}));
     channel->Raise();
     EXPECT_EQ(Take(), (Names{"C", "A"}));
+}
+
+TEST_F(Channels, AResponseRemovingOthersCallsEveryRemainingListenerOnce) {
+    // Who leaves at C's call: disabled, deactivated, or destroyed at once.
+    struct Case {
+        const char* name;
+        std::function<CallbackEntry(VoidEventListener&)> leave;
+    } cases[] = {
+        {"disabled", [](VoidEventListener& l) { return Call(&l, "SetEnabled", ArgFromValue(false)); }},
+        {"deactivated", [](VoidEventListener& l) { return Call(&l.GetSceneObject(), "SetActive", ArgFromValue(false)); }},
+        {"destroyed", [this](VoidEventListener& l) { return Call(recorder, "Demolish", ArgFromValue(&l.GetTransform())); }},
+    };
+    for (const Case& k : cases) {
+        VoidEventListener* a = Listener("A");
+        VoidEventListener* b = Listener("B");
+        VoidEventListener* c = Listener("C");
+        VoidEventListener* d = Listener("D");
+        c->response.entries.push_back(k.leave(*a));
+        c->response.entries.push_back(k.leave(*b));
+        channel->Raise();
+        EXPECT_EQ(Take(), (Names{"D", "C"})) << k.name;
+        EXPECT_EQ(channel->ListenerCount(), 2u) << k.name;
+        c->response.entries.resize(1);
+        channel->Raise();
+        EXPECT_EQ(Take(), (Names{"D", "C"})) << k.name;
+        for (VoidEventListener* l : {a, b, c, d})
+            if (Object::IsLive(l)) engine.DestroyImmediate(&l->GetSceneObject());
+        ASSERT_EQ(channel->ListenerCount(), 0u) << k.name;
+    }
+}
+
+TEST_F(Channels, AResponseDestroyingItsOwnListenerEndsItsCallCleanly) {
+    Listener("A");
+    VoidEventListener* b = Listener("B");
+    Listener("C");
+    // B notes, destroys itself, and its later entries are still called: the
+    // response was copied before its first call and nothing of B is read after.
+    b->response.entries.push_back(Call(recorder, "Demolish", ArgFromValue(&b->GetTransform())));
+    b->response.entries.push_back(Call(recorder, "Note", ArgFromValue(std::string("after"))));
+    channel->Raise();
+    EXPECT_EQ(Take(), (Names{"C", "B", "after", "A"}));
+    channel->Raise();
+    EXPECT_EQ(Take(), (Names{"C", "A"}));
+}
+
+TEST_F(Channels, AListenerDestroyedWhileRegisteredLeavesItsChannels) {
+    // Registered by code while disabled, so no disabling step will take it off.
+    auto* l = engine.CreateObject("Stray")->AddComponent<VoidEventListener>();
+    l->SetEnabled(false);
+    l->response.entries.push_back(Call(recorder, "Note", ArgFromValue(std::string("stray"))));
+    auto* other = engine.Assets().Create<VoidEvent>("Other");
+    channel->RegisterListener(l);
+    other->RegisterListener(l);
+    channel->Raise();
+    EXPECT_EQ(Take(), (Names{"stray"}));
+    engine.DestroyImmediate(&l->GetSceneObject());
+    EXPECT_EQ(channel->ListenerCount(), 0u);
+    EXPECT_EQ(other->ListenerCount(), 0u);
+    channel->Raise();
+    other->Raise();
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(Channels, AListenerJoiningDuringARaiseWaitsForTheNext) {
@@ -198,6 +262,10 @@ TEST(Variables, ColorReferenceStoresRoundedBytes) {
     ref.SetValue(Color(1.5f / 255.f, 2.5f / 255.f, 0, 0));  // halves go to the even neighbour
     EXPECT_EQ(tint->value.r, 2);
     EXPECT_EQ(tint->value.g, 2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ref.SetValue(Color(nan, inf, -inf, nan));  // no undefined conversion: NaN stores as 0
+    EXPECT_EQ(tint->value, (Color32{0, 255, 0, 0}));
 }
 
 TEST(Variables, ReferencesAreRecordsWithTheirThreeFields) {

@@ -108,6 +108,16 @@ TEST_F(Registry, SingletonHandsOutNothingAfterTheQuitNotice) {
     EXPECT_EQ(logs.Count(kQuitMessage), 2);
 }
 
+TEST_F(Registry, TheQuitNoticeSetsTheFlagWithoutAnEnabledSingleton) {
+    for (bool withDisabledOne : {false, true}) {
+        Singleton<>::Quitting = false;
+        Engine quitting;
+        if (withDisabledOne) quitting.CreateObject("s")->AddComponent<Solo>()->SetEnabled(false);
+        quitting.SendApplicationQuit();
+        EXPECT_TRUE(Singleton<>::Quitting) << (withDisabledOne ? "a disabled singleton" : "no singleton at all");
+    }
+}
+
 TEST_F(Registry, SingletonSurvivesASceneLoadOnlyWhenAskedTo) {
     bool keep = true;
     engine.RegisterScene("town", [&](Engine& e, std::string&) {
@@ -164,6 +174,8 @@ TEST_F(Registry, ManagerPublishesMainBehavioursAndSetsUpTheFrame) {
     EXPECT_EQ(Manager::PoolManager()->GetName(), "Pools") << "among the registry's children only";
     ASSERT_NE(Manager::Find(Manager::Main::CameraFollow), nullptr);
     EXPECT_EQ(Manager::Find(Manager::Main::CameraFollow)->GetName(), "Rig") << "anywhere in the scene";
+    EXPECT_EQ(Manager::CameraFollow<CameraFollow>(), Manager::Find(Manager::Main::CameraFollow));
+    EXPECT_EQ(Manager::CameraFollow<Counter>(), nullptr) << "a slot read as another type is empty";
     EXPECT_EQ(Manager::Find(Manager::Main::GameController), nullptr) << "missing: empty, nothing reported";
 
     // A reload builds a new registry, which sets everything again.

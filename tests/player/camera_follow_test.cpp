@@ -65,5 +65,24 @@ TEST_F(Town, GotoTargetFliesThereAndBackWhileTheStickIsFrozen) {
     Input::Joystick().Release();
 }
 
+TEST_F(Town, ASecondGotoTargetRestartsTheFlight) {
+    SceneObject* first = engine().CreateObject("First");
+    first->GetTransform().SetPosition({20, 0, 30});
+    SceneObject* second = engine().CreateObject("Second");
+    second->GetTransform().SetPosition({-20, 0, 40});
+    Seconds(0.1f);
+    rig->GotoTarget(&first->GetTransform());
+    Seconds(2.f);  // at the first point of interest
+    rig->GotoTarget(&second->GetTransform());
+    Seconds(1.9f);  // the first flight would have ended here
+    EXPECT_TRUE(rig->isTween);
+    EXPECT_TRUE(player->isTween) << "the first flight must not unfreeze the stick";
+    ExpectNear(rig->GetTransform().Position(), {-20, 10, 25}, 0.05f);
+    Seconds(2.f);  // 3.9 s into the second flight: over
+    EXPECT_FALSE(rig->isTween);
+    EXPECT_FALSE(player->isTween);
+    ExpectNear(rig->GetTransform().Position(), player->GetTransform().Position() + rig->followOffset, 0.05f);
+}
+
 }  // namespace
 }  // namespace gulch::test

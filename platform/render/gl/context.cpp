@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -107,6 +109,28 @@ public:
             return false;
         }
         video_ = true;
+        // Multisampling where the context offers it: a server without
+        // multisampled configs refuses the window or context, so ask again without.
+        const int wanted = offscreen ? 0 : std::max(config.multisamples, 0);
+        for (int samples : {wanted, 0}) {
+            if (TryWindow(config, offscreen, samples, error)) {
+                samples_ = samples;
+                if (samples > 0) SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+                break;
+            }
+            if (samples == 0) return false;
+        }
+        g_current = this;
+        // Some servers (Xvfb) refuse a swap interval; the frame still shows.
+        if (!offscreen) SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+        return true;
+    }
+
+    bool TryWindow(const RendererConfig& config, bool offscreen, int samples, std::string& error) {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -117,6 +141,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         int w = offscreen ? 16 : config.width, h = offscreen ? 16 : config.height;
         window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -129,11 +155,10 @@ public:
             error = std::string("SDL_GL_CreateContext failed: ") + SDL_GetError();
             return false;
         }
-        g_current = this;
-        // Some servers (Xvfb) refuse a swap interval; the frame still shows.
-        if (!offscreen) SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
         return true;
     }
+
+    int Multisamples() const override { return samples_; }
 
     void MakeCurrent() override {
         if (g_current == this) return;
@@ -156,6 +181,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool video_ = false, offscreen_ = false;
+    int samples_ = 0;
 };
 
 }  // namespace

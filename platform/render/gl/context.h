@@ -22,6 +22,7 @@ public:
     virtual void Swap() = 0;
     virtual bool HasWindow() const = 0;
     virtual const char* Kind() const = 0;
+    virtual int Multisamples() const { return 0; }
     bool Gles() const { return gles_; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "platform/render/scene/mesh_renderer.h"
 #include "platform/render/scene/model_catalogue.h"
 #include "platform/render/scene/particle_system.h"
+#include "platform/render/scene/see_through_target.h"
 #include "platform/render/scene/trail_renderer.h"
 #include "platform/render/scene/ui_overlay.h"
 #include "platform/scene/camera.h"
@@ -17,6 +18,9 @@ namespace gulch {
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kShadowLift = 0.02f;  // keeps the disc above the ground it lies on
+// How what was faded comes back once no target is left in the scene.
+constexpr float kDefaultFadeRate = 1.f / 0.15f;
+constexpr float kDefaultFadedAlpha = 0.25f;
 }  // namespace
 
 render::Camera ToRenderCamera(const Camera& camera) {
@@ -81,6 +85,7 @@ void RenderSystem::Collect(Engine& engine) {
     characters_.clear();
     particles_.clear();
     trails_.clear();
+    seeThrough_.clear();
     engine.ForEachComponent(false, [this](Component* c) {
         auto* b = dynamic_cast<Behaviour*>(c);
         if (!b || !b->IsActiveAndEnabled()) return true;
@@ -88,6 +93,7 @@ void RenderSystem::Collect(Engine& engine) {
         else if (auto* ch = dynamic_cast<CharacterRenderer*>(b)) characters_.push_back(ch);
         else if (auto* p = dynamic_cast<ParticleSystem*>(b)) particles_.push_back(p);
         else if (auto* t = dynamic_cast<TrailRenderer*>(b)) trails_.push_back(t);
+        else if (auto* s = dynamic_cast<SeeThroughTarget*>(b)) seeThrough_.push_back(s);
         return true;
     });
 }
@@ -106,6 +112,7 @@ void RenderSystem::DrawFrame(Engine& engine) {
     Collect(engine);
     const render::Camera view = ToRenderCamera(*camera);
     renderer_->BeginFrame(view, lighting_);
+    UpdateFades(view.position, engine.GetTime().unscaledDeltaTime);
     DrawMeshes();
     DrawCharacters(static_cast<float>(engine.GetTime().time));
     DrawParticles();
@@ -117,13 +124,70 @@ void RenderSystem::DrawFrame(Engine& engine) {
     stats_ = renderer_->Stats();
 }
 
+void RenderSystem::UpdateFades(const Vec3& cameraPosition, float dt) {
+    fadesNext_.clear();
+    if (seeThrough_.empty() && fades_.empty()) return;
+    struct Sight {
+        Vec3 points[5];
+        const Transform* root;
+        float faded, rate;
+    };
+    std::vector<Sight> sights;
+    sights.reserve(seeThrough_.size());
+    for (const SeeThroughTarget* s : seeThrough_) {
+        const Transform& t = s->GetTransform();
+        const Vec3 base = t.Position();
+        Vec3 toCamera = cameraPosition - base;
+        toCamera.y = 0;
+        // Sideways as the camera sees it: the body's left and right edges.
+        Vec3 side = glm::length(toCamera) > 1e-4f ? glm::normalize(glm::cross(Vec3(0, 1, 0), toCamera)) : Vec3(1, 0, 0);
+        // The lowest point stays above grass and pebbles on the ground tiles.
+        const float h = std::max(s->height, 0.1f), mid = h * 0.6f;
+        Sight sight{{base + Vec3(0, h * 0.35f, 0), base + Vec3(0, mid, 0), base + Vec3(0, h, 0),
+                     base + Vec3(0, mid, 0) + side * s->radius, base + Vec3(0, mid, 0) - side * s->radius},
+                    &t, Clamp01(s->fadedAlpha), s->fadeTime > 0 ? 1.f / s->fadeTime : 1e6f};
+        sights.push_back(sight);
+    }
+    // Fading back (no target left, or out of every target's way) keeps the pace of the first target.
+    const float defaultRate = sights.empty() ? kDefaultFadeRate : sights.front().rate;
+    const float defaultFaded = sights.empty() ? kDefaultFadedAlpha : sights.front().faded;
+    for (const MeshRenderer* r : meshes_) {
+        float target = 1.f, rate = defaultRate, faded = defaultFaded;
+        const Bounds box = r->WorldBounds();
+        for (const Sight& s : sights) {
+            if (r->GetTransform().IsChildOf(*s.root)) continue;
+            for (const Vec3& p : s.points) {
+                if (!SegmentCrossesBox(cameraPosition, p, box)) continue;
+                if (s.faded < target) {
+                    target = faded = s.faded;
+                    rate = s.rate;
+                }
+                break;
+            }
+        }
+        auto it = fades_.find(r);
+        float alpha = it == fades_.end() ? 1.f : it->second;
+        if (alpha == target) {
+            if (alpha < 1.f) fadesNext_[r] = alpha;
+            continue;
+        }
+        // The whole way between opaque and faded takes 1 / rate seconds.
+        const float step = rate * std::max(dt, 0.f) * std::max(1.f - faded, 0.01f);
+        alpha = alpha > target ? std::max(target, alpha - step) : std::min(target, alpha + step);
+        if (alpha < 1.f) fadesNext_[r] = alpha;
+    }
+    fades_.swap(fadesNext_);
+}
+
 void RenderSystem::DrawMeshes() {
     for (MeshRenderer* r : meshes_) {
         render::MeshId mesh = ModelMesh(r->model);
         if (!mesh) continue;
         const Transform& t = r->GetTransform();
         const Material& mat = *r->GetMaterial();
-        renderer_->Submit(mesh, MaterialFor(mat.GetTexture()), t.LocalToWorld(), mat.Params(r->color));
+        render::InstanceParams params = mat.Params(r->color);
+        if (auto it = fades_.find(r); it != fades_.end()) params.tint.a *= it->second;
+        renderer_->Submit(mesh, MaterialFor(mat.GetTexture()), t.LocalToWorld(), params);
         if (r->castShadow && r->shadowRadius > 0) {
             Vec3 p = t.Position();
             renderer_->SubmitBlobShadow(p + Vec3(0, kShadowLift, 0), r->shadowRadius * t.LossyScale().x);

@@ -4,7 +4,8 @@
 // target's size), it submits every active, enabled MeshRenderer,
 // CharacterRenderer, ParticleSystem and TrailRenderer, their blob shadows, then
 // the UI overlay, the on-screen stick and any overlay hook (a pause menu).
-// Without a main camera it draws nothing that frame (one warning).
+// Without a main camera it draws nothing that frame (one warning). Mesh
+// renderers standing between the camera and a SeeThroughTarget fade out.
 //
 // Catalogue meshes and character looks are uploaded once per kind and cached,
 // so many renderers of one kind cost one instanced draw.
@@ -28,6 +29,7 @@ class CharacterRenderer;
 class ParticleSystem;
 class TrailRenderer;
 class Camera;
+class SeeThroughTarget;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -68,6 +70,8 @@ private:
     };
 
     void Collect(Engine& engine);
+    // Moves each mesh renderer's fade towards faded (in the way of a target) or opaque.
+    void UpdateFades(const Vec3& cameraPosition, float dt);
     void DrawMeshes();
     void DrawCharacters(float time);
     void DrawParticles();
@@ -95,6 +99,9 @@ private:
     std::vector<CharacterRenderer*> characters_;
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
+    std::vector<SeeThroughTarget*> seeThrough_;
+    // Opacity of the mesh renderers faded this frame or fading back; absent means 1.
+    std::unordered_map<const MeshRenderer*, float> fades_, fadesNext_;
 };
 
 // Adds a RenderSystem drawing with `renderer` to the engine; null when renderer is null.

@@ -17,6 +17,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace gulch {
@@ -26,6 +28,7 @@ namespace {
 using window::PauseMenu;
 
 constexpr float kMaxFrameSeconds = 0.1f;
+constexpr int kPausedWaitMs = 100;  // how often a paused window repaints its still frame
 constexpr int kMousePointer = 0;
 constexpr int kFingerBase = 1;  // finger pointers are numbered from here
 
@@ -35,6 +38,7 @@ public:
         : engine_(engine), rs_(rs), joystick_(joystick) {}
 
     bool quit = false;
+    bool AppPaused() const { return appPaused_; }
 
     void Resized() {
         const Vec2 px = rs_.GetRenderer().TargetSize();
@@ -79,6 +83,12 @@ public:
     }
 
     void DrawMenu(render::Renderer& r, Vec2 size) { menu_.Draw(r, rs_.UiFont(), size); }
+
+    // Leaving the loop: pause first (what is saved on pause is saved on close), then quit.
+    void SendCloseNotices() {
+        SetPaused(true);
+        if (!engine_.IsQuitting()) engine_.SendApplicationQuit();
+    }
 
 private:
     // Pointer positions in target pixels, top-left origin (the on-screen stick's convention).
@@ -225,13 +235,29 @@ private:
     bool appPaused_ = false;
 };
 
-std::unique_ptr<render::Renderer> MakeWindowRenderer(const WindowOptions& o) {
+// SDL settles on its offscreen (or dummy) driver when it finds no display; a
+// window there shows nothing to anyone. Allowed only when asked for by name.
+bool InvisibleVideoDriver(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;  // the renderer reports why
+    const char* name = SDL_GetCurrentVideoDriver();
+    const std::string driver = name ? name : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver != "offscreen" && driver != "dummy") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && std::string_view(asked).find(driver) != std::string_view::npos) return false;
+    error = "no display to open a window on (SDL fell back to its " + driver +
+            " video driver); run with --headless to play without a window";
+    return true;
+}
+
+std::unique_ptr<render::Renderer> MakeWindowRenderer(const WindowOptions& o, std::string& why) {
     render::RendererConfig config;
     config.surface = render::Surface::Window;
     config.width = o.width;
     config.height = o.height;
     config.title = o.title;
     config.vsync = o.vsync;
+    config.multisamples = o.multisamples;
     std::string error;
     if (!o.gles) {
         config.api = render::GraphicsApi::GL33;
@@ -240,29 +266,43 @@ std::unique_ptr<render::Renderer> MakeWindowRenderer(const WindowOptions& o) {
     }
     config.api = render::GraphicsApi::GLES30;
     auto r = render::Renderer::Create(config, &error);
-    if (!r) log::Error("Window: no window could be made: {}", error);
+    if (!r) why = "no window could be made (" + error + "); run with --headless to play without a window";
     return r;
 }
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const WindowOptions& options) {
-    if (engine.GetSystem<RenderSystem>()) {
-        log::Error("Window: the engine already has a render system");
+int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* report) {
+    WindowReport local;
+    WindowReport& out = report ? *report : local;
+    out = {};
+    auto fail = [&](std::string why) {
+        if (!report) log::Error("Window: {}", why);
+        out.error = std::move(why);
         return 1;
-    }
-    auto renderer = MakeWindowRenderer(options);
-    if (!renderer) return 1;
-    log::Info("Window: {}", renderer->Description());
+    };
+    if (engine.GetSystem<RenderSystem>()) return fail("the engine already has a render system");
+    if (std::string why; InvisibleVideoDriver(why)) return fail(why);
+    std::string why;
+    auto renderer = MakeWindowRenderer(options, why);
+    if (!renderer) return fail(why);
+    out.multisamples = renderer->Multisamples();
+    log::Info("Window: {}, {}", renderer->Description(),
+              out.multisamples > 0 ? fmt::format("{}x multisampling", out.multisamples) : std::string("no multisampling"));
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::Warning("Window: game controllers unavailable: {}", SDL_GetError());
 
     RenderSystem* rs = InstallRenderSystem(engine, std::move(renderer));
     InputSystem* in = input::Install(engine);
 #if GULCH_WINDOW_HAS_AUDIO
+    // One attempt at the SDL device, so a failure is reported once: on an audio
+    // system installed before (on the null device, to load scenes) or on a new one.
     if (options.audio) {
-        AudioSceneSystem* audio = audio::Install(engine, audio::Backend::Sdl);
-        if (audio && audio->Audio().ActiveBackend() != audio::Backend::Sdl) audio->Audio().OpenDevice(audio::Backend::Sdl);
+        if (AudioSceneSystem* audio = engine.GetSystem<AudioSceneSystem>()) {
+            if (audio->Audio().ActiveBackend() != audio::Backend::Sdl) audio->Audio().OpenDevice(audio::Backend::Sdl);
+        } else {
+            audio::Install(engine, audio::Backend::Sdl);
+        }
     }
 #endif
 #if GULCH_WINDOW_HAS_UI
@@ -275,24 +315,50 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     if (options.onStart) options.onStart(engine);
 
     int result = 0;
-    std::uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int frame = 0; !loop.quit; ++frame) {
+    const std::uint64_t first = SDL_GetPerformanceCounter();
+    std::uint64_t last = first, frameStart = first;
+    for (int frame = 0; !loop.quit;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.Handle(e);
         if (loop.quit) break;
+        if (loop.AppPaused()) {
+            // The game is paused: time stands still and nothing steps. Wait for the
+            // window to come back, repainting the still frame now and then.
+            if (SDL_WaitEventTimeout(&e, kPausedWaitMs)) loop.Handle(e);
+            if (!loop.quit && loop.AppPaused()) {
+                rs->DrawFrame(engine);
+                rs->GetRenderer().Present();
+            }
+            last = frameStart = SDL_GetPerformanceCounter();
+            if (options.secondsLimit > 0 &&
+                static_cast<double>(last - first) / frequency >= options.secondsLimit)
+                break;
+            continue;
+        }
         const std::uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
         engine.Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
         if (engine.IsQuitting()) break;
-        const bool lastFrame = options.frameLimit > 0 && frame + 1 >= options.frameLimit;
+        ++frame;
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency;
+        const bool lastFrame = (options.frameLimit > 0 && frame >= options.frameLimit) ||
+                               (options.secondsLimit > 0 && elapsed >= options.secondsLimit);
         if (lastFrame && !options.screenshotOnExit.empty() && !rs->GetRenderer().SavePng(options.screenshotOnExit))
             result = 2;
         rs->GetRenderer().Present();
+        const std::uint64_t end = SDL_GetPerformanceCounter();
+        out.worstFrameMs = std::max(out.worstFrameMs, static_cast<double>(end - frameStart) * 1000 / frequency);
+        frameStart = end;
+        ++out.frames;
+        out.drawCalls = rs->LastStats().drawCalls;
+        out.triangles = static_cast<std::int64_t>(rs->LastStats().triangles);
         if (lastFrame) break;
     }
-    if (!engine.IsQuitting()) engine.SendApplicationQuit();
+    out.seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency;
+    out.meanFrameMs = out.frames > 0 ? out.seconds * 1000 / out.frames : 0;
+    loop.SendCloseNotices();
     rs->SetOverlayHook({});
     rs->SetStick(nullptr);
     loop.CloseAll();

@@ -6,13 +6,23 @@
 // only when the UI did not take them; WASD and the arrow keys drive the
 // keyboard stick and a game controller's left stick the gamepad stick; Escape
 // or the controller's start button opens the pause menu (time stops while it
-// is open). Losing focus or minimising sends an application pause, getting it
-// back un-pauses; closing the window sends the application quit. The engine
-// steps with the measured frame time (at most 0.1 s), then the frame is shown.
+// is open). Losing focus or minimising pauses the game: the application-pause
+// notice goes out and the engine stops stepping (time stands still, the still
+// frame is repainted) until focus comes back, which sends the resume; leaving the loop (closing the window, Quit in the menu, the
+// frame or time limit) sends the application pause, if the game is not paused
+// already, then the application quit, so whatever is saved on pause is saved
+// on close. The engine steps with the measured frame time (at most 0.1 s),
+// then the frame is shown.
+//
+// With no display SDL falls back to its offscreen (or dummy) video driver and
+// the window would run where nobody can see it: that is refused (exit 1)
+// unless SDL_VIDEODRIVER asks for that driver by name.
 //
 // RunWindowed installs the render system (drawing into the window), the input
 // system and, when the audio module is built, the audio system on the SDL
-// device; do not install another render system on the same engine.
+// device (an audio system installed before moves to the SDL device); do not
+// install another render system on the same engine.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,15 +36,30 @@ struct WindowOptions {
     bool vsync = true;
     bool gles = false;            // ask for GLES 3.0 straight away
     int frameLimit = 0;           // stop after this many frames; 0 runs until quit
+    double secondsLimit = 0;      // stop after this many real seconds; 0 runs until quit
+    int multisamples = 4;         // anti-aliasing samples asked of the context; none where it has none
     std::string screenshotOnExit; // PNG of the last frame, written before the window closes
     bool audio = true;            // open the SDL audio device
     // Called once the window, renderer and systems exist, before the first frame.
     std::function<void(Engine&)> onStart;
 };
 
-// Runs the engine in a window until quit or the frame limit. Returns 0 on a
-// normal exit, 1 when no window or context could be made (one error line), 2
-// when the screenshot on exit could not be written.
-int RunWindowed(Engine& engine, const WindowOptions& options = {});
+// What a windowed run did, for --stats and for the caller's messages.
+struct WindowReport {
+    std::string error;          // why no window could be made (exit 1): one line
+    int frames = 0;             // frames shown
+    double seconds = 0;         // real time from the first frame's start to the last frame's end
+    double meanFrameMs = 0;     // measured: the whole loop (events, step, draw, present) per frame
+    double worstFrameMs = 0;
+    int drawCalls = 0;          // of the last frame
+    std::int64_t triangles = 0;
+    int multisamples = 0;       // samples the context gave (0: no anti-aliasing)
+};
+
+// Runs the engine in a window until quit or a limit. Returns 0 on a normal
+// exit, 1 when no window or context could be made, 2 when the screenshot on
+// exit could not be written. Without a report the reason for 1 is logged;
+// with one it is left in report->error for the caller to print.
+int RunWindowed(Engine& engine, const WindowOptions& options = {}, WindowReport* report = nullptr);
 
 }  // namespace gulch

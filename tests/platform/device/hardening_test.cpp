@@ -53,10 +53,15 @@ TEST(DataFolderFaults, UnusableFoldersTurnSavingOffWithOneReport) {
         EXPECT_FALSE(device::DataFolderUsable()) << c.what;
         EXPECT_FALSE(device::DataFolderProblem().empty()) << c.what;
         EXPECT_EQ(device::DataFolder(), c.folder);
-        // The preference store keeps values in memory and cannot save them; nothing throws.
-        device::Prefs().SetInt("GamePlayCount", 3);
-        EXPECT_EQ(device::Prefs().GetInt("GamePlayCount"), 3) << c.what;
-        EXPECT_FALSE(device::Prefs().Save()) << c.what;
+        // A preference store in such a folder keeps values in memory and says once that it
+        // cannot save them; nothing throws.
+        device::Preferences prefs(c.folder + "/prefs.json");
+        prefs.SetInt("GamePlayCount", 3);
+        EXPECT_EQ(prefs.GetInt("GamePlayCount"), 3) << c.what;
+        EXPECT_FALSE(prefs.Save()) << c.what;
+        prefs.SetInt("GamePlayCount", 4);
+        EXPECT_FALSE(prefs.Save()) << c.what;
+        EXPECT_EQ(log.Count("preferences will not be kept"), 1) << c.what;
         std::string error;
         EXPECT_FALSE(device::LockDataFolder(error)) << c.what;
         EXPECT_NE(error.find("cannot be used"), std::string::npos) << error;
@@ -74,7 +79,9 @@ TEST(DataFolderFaults, UnreadableFolderIsReportedNotThrown) {
     DataFolderReset reset;
     device::SetDataFolder(tmp / "locked/gulch");
     EXPECT_FALSE(device::DataFolderUsable());
-    EXPECT_FALSE(device::Prefs().Save());
+    device::Preferences prefs(tmp / "locked/prefs/prefs.json");
+    prefs.SetInt("Sound", 1);
+    EXPECT_FALSE(prefs.Save());
     ::chmod((tmp / "locked").c_str(), 0700);
 }
 

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace gulch::test {
 namespace {
@@ -29,9 +31,14 @@ class ScriptProbe : public Behaviour {
 public:
     std::function<void(int frame)> step;
     std::vector<int> pauses;  // 1 paused, 0 resumed
+    std::string notices;      // "P" pause, "R" resume, "Q" quit, in order
     int frame = 0;
     void Update() override { step(++frame); }
-    void OnApplicationPause(bool paused) override { pauses.push_back(paused ? 1 : 0); }
+    void OnApplicationPause(bool paused) override {
+        pauses.push_back(paused ? 1 : 0);
+        notices += paused ? "P" : "R";
+    }
+    void OnApplicationQuit() override { notices += "Q"; }
 };
 GULCH_DEFINE(ScriptProbe) {}
 
@@ -114,9 +121,11 @@ TEST(Window, RoutesKeysMenuFocusAndPointers) {
                 break;
             case 4:
                 scaleAfterMenu = engine.GetTime().timeScale;
+                // Both in one frame: while paused no update runs to push the second.
                 PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+                PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
                 break;
-            case 5: PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); break;
+            case 5: break;
             case 6: PushMouse(true, 45, 80); break;
             case 7:
                 stickHeld = Input::Joystick().Stick().Held();
@@ -134,8 +143,127 @@ TEST(Window, RoutesKeysMenuFocusAndPointers) {
     EXPECT_EQ(axisWithKey, 1.f);
     EXPECT_EQ(scaleInMenu, 0.f);
     EXPECT_EQ(scaleAfterMenu, 1.f);
-    EXPECT_EQ(probe->pauses, (std::vector<int>{1, 0}));
+    EXPECT_EQ(probe->notices, "PRPQ") << "focus lost, regained; the end of the run pauses, then quits";
     EXPECT_TRUE(stickHeld);
+}
+
+TEST(Window, ClosingPausesThenQuitsOncePausedOrNot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    struct Case {
+        const char* what;
+        std::vector<SDL_WindowEventID> before;  // window events queued with the close, in order
+        const char* notices;
+    };
+    const Case cases[] = {
+        {"closed while playing", {}, "PQ"},
+        {"closed while minimised", {SDL_WINDOWEVENT_MINIMIZED}, "PQ"},
+        {"closed after coming back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, "PRPQ"},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        SmallScene(engine);
+        auto* probe = engine.CreateObject("probe")->AddComponent<ScriptProbe>();
+        probe->step = [&](int frame) {
+            if (frame != 2) return;
+            for (SDL_WindowEventID id : c.before) PushWindow(id);
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        };
+        WindowOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.frameLimit = 20;
+        options.audio = false;
+        WindowReport report;
+        if (RunWindowed(engine, options, &report) == 1) GTEST_SKIP() << report.error;
+        EXPECT_EQ(probe->notices, c.notices) << c.what;
+        EXPECT_EQ(report.frames, 2) << c.what << ": the close ends the run";
+    }
+}
+
+TEST(Window, LosingFocusStopsTimeUntilItComesBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine engine;
+    SmallScene(engine);
+    auto* probe = engine.CreateObject("probe")->AddComponent<ScriptProbe>();
+    std::thread back;
+    std::chrono::steady_clock::time_point lostAt, nextFrameAt;
+    float dtAfter = -1, timeAtLoss = -1, timeAfter = -1;
+    probe->step = [&](int frame) {
+        if (frame == 2) {
+            timeAtLoss = static_cast<float>(engine.GetTime().time);
+            lostAt = std::chrono::steady_clock::now();
+            PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+            back = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+            });
+        } else if (frame == 3) {
+            nextFrameAt = std::chrono::steady_clock::now();
+            dtAfter = engine.GetTime().deltaTime;
+            timeAfter = static_cast<float>(engine.GetTime().time);
+        }
+    };
+    WindowOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.frameLimit = 3;
+    options.audio = false;
+    WindowReport report;
+    const int rc = RunWindowed(engine, options, &report);
+    if (back.joinable()) back.join();
+    if (rc == 1) GTEST_SKIP() << report.error;
+    EXPECT_GE(std::chrono::duration<double>(nextFrameAt - lostAt).count(), 0.35) << "no frame ran while paused";
+    EXPECT_LT(dtAfter, 0.05f) << "the paused time is not handed to the next frame";
+    EXPECT_LT(timeAfter - timeAtLoss, 0.1f);
+    EXPECT_EQ(probe->notices, "PRPQ");
+}
+
+TEST(Window, TimeLimitCountsRealSecondsAndReportsFrameFigures) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine engine;
+    SmallScene(engine);
+    WindowOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.secondsLimit = 0.3;
+    options.audio = false;
+    WindowReport report;
+    const auto start = std::chrono::steady_clock::now();
+    if (RunWindowed(engine, options, &report) == 1) GTEST_SKIP() << report.error;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(report.seconds, 0.3);
+    EXPECT_GE(wall, 0.3);
+    EXPECT_LT(report.seconds, 5.0);
+    EXPECT_GT(report.frames, 0);
+    EXPECT_NEAR(report.meanFrameMs, report.seconds * 1000 / report.frames, 1e-6);
+    EXPECT_GE(report.worstFrameMs, report.meanFrameMs * 0.99);
+    EXPECT_GT(report.drawCalls, 0) << "the ground was drawn";
+    EXPECT_GT(report.triangles, 0);
+}
+
+TEST(Window, WithoutADisplayTheInvisibleDriverIsRefusedWithOneLine) {
+    // SDL reaches its offscreen driver on its own when there is no display.
+    const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* k : keep)
+        if (const char* v = std::getenv(k)) saved.emplace_back(k, v);
+    for (const char* k : keep) unsetenv(k);
+    Engine engine;
+    SmallScene(engine);
+    WindowOptions options;
+    options.audio = false;
+    options.frameLimit = 2;
+    WindowReport report;
+    const int rc = RunWindowed(engine, options, &report);
+    for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+    if (rc == 0 && report.error.empty()) GTEST_SKIP() << "a display was found without DISPLAY (kmsdrm?)";
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(report.error.find("no display"), std::string::npos) << report.error;
+    EXPECT_NE(report.error.find("--headless"), std::string::npos) << report.error;
+    EXPECT_EQ(report.error.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(engine.GetSystem<RenderSystem>(), nullptr) << "nothing was installed";
 }
 
 }  // namespace
