@@ -9,6 +9,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "frame/manager.h"
+#include "persistence/save_system.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
@@ -48,6 +49,8 @@ std::string Game::DefaultContentDir() {
 Game::Game(const GameConfig& config) : config_(config) {
     contentDir_ = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
     if (!config.dataDir.empty()) device::SetDataFolder(config.dataDir);
+    // The save folder must exist before any scene loads a record.
+    SaveSystem::Init();
     random::Seed(config.seed);
     engine_ = std::make_unique<Engine>();
     InstallSystems();

@@ -51,6 +51,17 @@ struct PlayerPrefsKey {
     static constexpr std::string_view IsTutorialComplete = "IsTutorialComplete";
     static constexpr std::string_view DestinationCount = "DestinationCount";
     static constexpr std::string_view IsShowTutorial = "IsShowTutorial";
+    // The settings' switches, written as "True" or "False".
+    static constexpr std::string_view Sound = "Sound";
+    static constexpr std::string_view Vibrate = "Vibrate";
+};
+
+// Base names of the save store's records with fixed names (identifier: base name + extension).
+struct SaveNames {
+    static constexpr std::string_view LevelController = "LevelController";
+    static constexpr std::string_view UIManager = "UIManager";
+    static constexpr std::string_view Train = "Train";
+    static constexpr std::string_view GameTimer = "GameTimer";
 };
 
 // Input axis names of the joystick.

@@ -20,6 +20,8 @@ GULCH_DEFINE(PlayerController) {
     t.Field("_currentSpeed", &PlayerController::_currentSpeed);
     t.Field("_rb", &PlayerController::_rb);
     t.Field("isTween", &PlayerController::isTween);
+    t.Field("happyEmoji", &PlayerController::happyEmoji);
+    t.Field("_Tutorial", &PlayerController::_Tutorial);
 }
 
 void PlayerController::Awake() {

@@ -3,12 +3,16 @@
 // the stick, turns smoothly towards it and drives the movement animation; each
 // physics step it pushes the rigid body forward at a smoothed speed.
 #include "frame/cached_animator.h"
+#include "frame/cached_behaviour.h"
 #include "frame/variables.h"
 #include "platform/physics/rigidbody_component.h"
+#include "platform/render/scene/particle_system.h"
 
 #include <vector>
 
 namespace gulch {
+
+class PlayerCowboy;  // the battle floor's combat half of the player
 
 class PlayerController : public CachedAnimator {
     GULCH_OBJECT(PlayerController, CachedAnimator)
@@ -24,6 +28,14 @@ public:
     Ref<Rigidbody> _rb;
     // While set the stick is ignored (the camera rig flies to a point of interest).
     bool isTween = false;
+    // Effects over the cowboy's head; a paid unlock pad plays one at random.
+    std::vector<Ref<ParticleSystem>> happyEmoji;
+    // The guide arrow (a Tutorial, from the flow floor above this one).
+    Ref<CachedBehaviour> _Tutorial;
+    // The combat half of the player's character on the same object. The
+    // cowboy fills it on its creation; not a scene field, so this floor needs
+    // no battle header.
+    Ref<PlayerCowboy> _PlayerCowboy;
 
     void Awake() override;
     void Update() override;

@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import edge
+from town import commerce, economy, edge, fight
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -64,16 +64,8 @@ train = obj("Train", (-4, 0, 50), 90, children=[
 railway = obj("Railway", children=rails + [train])
 
 # Nature: a wood behind the left row, bushes and hay by the mill, rocks and cacti.
-trees = []
-for i in range(14):
-    x = -19 - random.uniform(0, 9)
-    z = -6 + i * 3.3 + random.uniform(-1, 1)
-    trees.append(obj(f"Tree_{i}", (x, 0, z), random.uniform(0, 360), layer="Obstacle",
-                     comps=[mesh(f"prop/tree:{i % 3}", 1.0), box([0.8, 3, 0.8], [0, 1.5, 0])]))
-bushes = [obj(f"Bush_{i}", (20 + (i % 3) * 2.2, 0, 4 + (i // 3) * 2.4), comps=[mesh("prop/bush", 0.7)])
-          for i in range(6)]
-hay = [obj(f"HayField_{i}", (22 + (i % 2) * 3.4, 0, -10 + (i // 2) * 3.4), comps=[mesh("prop/hayfield")])
-       for i in range(4)]
+# Resources the player cuts: they drop wood, dragon fruit and hay (tools/town/fight.py).
+trees, bushes, hay = fight.resources(random)
 rocks = [obj(f"Rock_{i}", p, random.uniform(0, 360), comps=[mesh(f"prop/rock:{i % 3}", 0.6)])
          for i, p in enumerate([(14, 0, 44), (-15, 0, -10), (26, 0, 28), (6, 0, -14), (-26, 0, 40)])]
 cacti = [obj(f"Cactus_{i}", p, random.uniform(0, 360), comps=[mesh(f"prop/cactus:{i % 2}", 0.5)])
@@ -87,7 +79,12 @@ fences = [obj(f"Fence_{i}", (-7 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) 
          [obj(f"Fence_{i + 3}", (3 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)]
 props = obj("Props", children=barrels + fences)
 
-town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props, edge.outskirts()])
+goods = economy.build()
+# The pools also hold the bullets and their shells.
+for child in goods["game"]:
+    if child["name"] == "Pools":
+        child["components"][0].update(fight.pool_fields())
+town = obj("Town", children=[ground, obj("Street", children=street), railway, nature, props, edge.outskirts()] + goods["town"])
 
 player = {
     "name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0, 6],
@@ -100,7 +97,8 @@ player = {
         {"type": "SeeThroughTarget", "height": 1.8, "radius": 0.4, "fadedAlpha": 0.25, "fadeTime": 0.15},
         {"type": "PlayerController", "moveSpeed": {"useConstant": False, "variable": "@PlayerSpeed"},
          "turnSmoothTime": 0.12, "speedSmoothTime": 0.1},
-    ],
+    ] + fight.player_components(),
+    "children": fight.player_children(),
 }
 camera = {
     "name": "CameraRig", "tag": "MainCamera", "position": [0, 10, -4], "rotation": [40, 0, 0],
@@ -140,16 +138,20 @@ hud = {
                               "sizeDelta": [-32, 0]},
                              {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
                               "color": [1, 0.97, 0.88, 1], "alignment": "MiddleCenter", "raycastTarget": False}]}]},
-    ],
+    ] + goods["hud"],
 }
 
 doc = {
-    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}],
+    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}] + goods["assets"] + fight.assets(),
+    "templates": goods["templates"] + fight.templates(),
     "objects": [{"name": "Game", "components": [{"type": "Manager"}], "children": [
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "@BG", "loop": True, "volume": 0.35,
-                                          "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}]},
+                                          "playOnAwake": True, "outputAudioMixerGroup": "@Music"}]}] + goods["game"]
+        + [fight.battle_controller()]},
         town, player, camera, hud],
 }
+economy.ensure_flow(doc)
+commerce.add_to(doc)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

@@ -66,6 +66,22 @@ std::string_view GameSoundRecipesJson() {
         "envelope": { "attack": 0.001, "decay": 0.03, "sustain": 0, "release": 0.02 },
         "notes": "x:0.5 x:0.25 x:0.25" } ] },
 
+  // Battle loop: a driving minor gallop, eighth-note saw bass, snare on the off beats and a
+  // trumpet-like line, faster than the town's tune.
+  { "name": "BattleBG", "channels": 2, "bpm": 168, "loop": true, "gain": 0.9, "tracks": [
+      { "wave": "saw", "lowpass": 900, "volume": 0.22, "gate": 0.55, "pan": -0.15,
+        "envelope": { "attack": 0.003, "decay": 0.08, "sustain": 0.5, "release": 0.05 },
+        "notes": "A1:0.5 A2:0.5 A1:0.5 A2:0.5 A1:0.5 A2:0.5 A1:0.5 A2:0.5 | F1:0.5 F2:0.5 F1:0.5 F2:0.5 F1:0.5 F2:0.5 F1:0.5 F2:0.5 | G1:0.5 G2:0.5 G1:0.5 G2:0.5 G1:0.5 G2:0.5 G1:0.5 G2:0.5 | E1:0.5 E2:0.5 E1:0.5 E2:0.5 E1:0.5 E2:0.5 E1:0.5 E2:0.5 | A1:0.5 A2:0.5 A1:0.5 A2:0.5 A1:0.5 A2:0.5 A1:0.5 A2:0.5 | D2:0.5 D3:0.5 D2:0.5 D3:0.5 D2:0.5 D3:0.5 D2:0.5 D3:0.5 | E1:0.5 E2:0.5 E1:0.5 E2:0.5 E1:0.5 E2:0.5 E1:0.5 E2:0.5 | A1:0.5 A2:0.5 A1:0.5 A2:0.5 E1:0.5 E2:0.5 E1:0.5 E2:0.5" },
+      { "wave": "square", "duty": 0.45, "lowpass": 3000, "volume": 0.16, "gate": 0.85, "pan": 0.2,
+        "envelope": { "attack": 0.01, "decay": 0.1, "sustain": 0.7, "release": 0.1 },
+        "notes": "E4:1 A4:0.5 B4:0.5 C5:1 B4:0.5 A4:0.5 | F4:1 A4:1 C5:1.5 -:0.5 | G4:1 B4:0.5 C5:0.5 D5:1 C5:0.5 B4:0.5 | E5:2 B4:1.5 -:0.5 | A4:0.5 C5:0.5 E5:1 D5:0.5 C5:0.5 B4:1 | D5:1 F5:1 E5:0.5 D5:0.5 C5:1 | B4:1 G#4:1 E4:1 B4:1 | A4:3 -:1" },
+      { "wave": "noise", "highpass": 1500, "volume": 0.12, "gate": 0.3, "repeat": 8,
+        "envelope": { "attack": 0.001, "decay": 0.08, "sustain": 0, "release": 0.05 },
+        "notes": "-:1 x:1 -:1 x:1" },
+      { "wave": "sine", "freq": 60, "volume": 0.3, "gate": 0.2, "repeat": 8,
+        "envelope": { "attack": 0.001, "decay": 0.1, "sustain": 0, "release": 0.05 },
+        "notes": "C2:1 -:1 C2:0.5 C2:0.5 -:1" } ] },
+
   { "name": "Cut", "tones": [
       { "wave": "noise", "lowpass": 2500, "duration": 0.04, "volume": 0.6,
         "envelope": { "attack": 0.001, "decay": 0.03, "sustain": 0.2, "release": 0.05 } },

@@ -460,6 +460,7 @@ void NavWorld::RemoveAgent(AgentId id) {
 bool NavWorld::IsValid(AgentId id) const { return impl_->Find(id) != nullptr; }
 
 int NavWorld::AgentCount() const { return static_cast<int>(impl_->slots.LiveCount()); }
+int NavWorld::Capacity() const { return impl_->settings.maxAgents; }
 
 AgentParams NavWorld::Params(AgentId id) const {
     const Impl::Slot* s = impl_->Find(id);

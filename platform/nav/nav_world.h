@@ -52,6 +52,8 @@ public:
     void RemoveAgent(AgentId id);
     bool IsValid(AgentId id) const;
     int AgentCount() const;
+    // How many agents the crowd can hold (CrowdSettings::maxAgents).
+    int Capacity() const;
 
     AgentParams Params(AgentId id) const;
     void SetParams(AgentId id, const AgentParams& params);

@@ -66,6 +66,7 @@ LayerTable GameLayers() {
     t.SetName(12, "Character");
     t.SetName(13, "Bullet");
     t.SetName(14, "Obstacle");
+    t.SetName(15, "Resource");
     return t;
 }
 
@@ -318,6 +319,32 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
     for (physics::ColliderId id : ids)
         if (Collider* c = s->ColliderOf(id)) out.push_back(c);
     return out;
+}
+
+std::size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                   std::uint32_t layerMask, bool includeTriggers) {
+    out.clear();
+    PhysicsSystem* s = CurrentOrWarn("OverlapSphere");
+    if (!s) return 0;
+    s->SyncTransforms();
+    thread_local std::vector<physics::ColliderId> ids;
+    s->World().OverlapSphere(center, radius, layerMask, includeTriggers, ids);
+    for (physics::ColliderId id : ids)
+        if (Collider* c = s->ColliderOf(id)) out.push_back(c);
+    return out.size();
+}
+
+std::size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                std::vector<RaycastHit>& out, std::uint32_t layerMask, bool includeTriggers) {
+    out.clear();
+    PhysicsSystem* s = CurrentOrWarn("RaycastAll");
+    if (!s) return 0;
+    s->SyncTransforms();
+    thread_local std::vector<physics::RaycastHit> hits;
+    s->World().RaycastAll(origin, direction, maxDistance, layerMask, includeTriggers, hits);
+    for (const physics::RaycastHit& h : hits)
+        if (Collider* c = s->ColliderOf(h.collider)) out.push_back(RaycastHit{c, h.point, h.normal, h.distance});
+    return out.size();
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

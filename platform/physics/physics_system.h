@@ -14,7 +14,7 @@
 // Layers of the game (the default table):
 //   0 Default, 1 TransparentFX, 2 Ignore Raycast, 4 Water, 5 UI,
 //   8 Ground, 9 Player, 10 Collectible, 11 Trigger, 12 Character,
-//   13 Bullet, 14 Obstacle.
+//   13 Bullet, 14 Obstacle, 15 Resource (what cutters look for).
 #include "platform/physics/collider_components.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/rigidbody_component.h"
@@ -91,10 +91,19 @@ public:
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 std::uint32_t layerMask = physics::kAllLayers,
                                                 bool includeTriggers = true);
+    // The same into `out` (cleared first), which keeps its room: callers that
+    // query every frame reuse one list and allocate nothing. Returns the count.
+    static std::size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                     std::uint32_t layerMask = physics::kAllLayers, bool includeTriggers = true);
     // The nearest collider hit along the ray within maxDistance.
     static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                              std::uint32_t layerMask = physics::kDefaultRaycastLayers,
                                              bool includeTriggers = true);
+    // Every collider hit along the ray, one hit each, nearest first, into
+    // `out` (cleared first, room kept). Returns the count.
+    static std::size_t RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  std::vector<RaycastHit>& out, std::uint32_t layerMask = physics::kDefaultRaycastLayers,
+                                  bool includeTriggers = true);
 };
 
 // Layer names and masks of the current engine's world (the game's table when

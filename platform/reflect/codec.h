@@ -245,15 +245,26 @@ struct Codec<std::vector<T>> {
         std::vector<T> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             ReadContext::Scope s(c, "[" + std::to_string(i) + "]");
-            if (!Codec<T>::FromJson(j[i], out[i], c)) return false;
+            if constexpr (std::is_same_v<T, bool>) {
+                // std::vector<bool> hands out proxies, not bool&.
+                bool b = false;
+                if (!Codec<bool>::FromJson(j[i], b, c)) return false;
+                out[i] = b;
+            } else if (!Codec<T>::FromJson(j[i], out[i], c)) {
+                return false;
+            }
         }
         // Moving keeps the element storage, where deferred references point.
         v = std::move(out);
         return true;
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, CopyContext& c) {
-        d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) Codec<T>::Copy(s[i], d[i], c);
+        if constexpr (std::is_same_v<T, bool>) {
+            d = s;
+        } else {
+            d.resize(s.size());
+            for (std::size_t i = 0; i < s.size(); ++i) Codec<T>::Copy(s[i], d[i], c);
+        }
     }
 };
 
@@ -336,12 +347,16 @@ struct Codec<T, std::enable_if_t<IsDeclared<T>::value && !std::is_base_of_v<Obje
 template <typename T>
 struct Codec<Ref<T>> {
     static const ValueType& Type() {
-        static ValueType t = [] {
-            ValueType v = detail::MakeSimple<Ref<T>>("reference", ValueType::Kind::Ref);
-            v.record = &T::StaticType();
-            v.name = "reference to " + T::StaticType().Name();
-            return v;
-        }();
+        // Described after it exists: types that refer to each other (a
+        // resource's store, the store's resources) meet it half-made while
+        // their own descriptions run, and it is complete once they return.
+        static ValueType t = detail::MakeSimple<Ref<T>>("reference", ValueType::Kind::Ref);
+        static bool described = false;
+        if (!described) {
+            described = true;
+            t.record = &T::StaticType();
+            t.name = "reference to " + T::StaticType().Name();
+        }
         return t;
     }
     static Json ToJson(const Ref<T>& v, WriteContext& c) { return c.WriteRef(v.Get()); }

@@ -189,9 +189,14 @@ struct DeclaresNearestBase<C, std::void_t<typename C::GulchInheritedSelf>>
 // The C++ spelling of a type ("gulch::Shop"), for messages naming two declarations.
 std::string CppTypeName(const std::type_info& type);
 
+// Makes the description of C into `slot`. The slot is filled before the
+// fields are described, so two types that refer to each other (a resource's
+// store and the store's resources) find each other's description instead of
+// recursing into it.
 template <typename C>
-TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
+TypeInfo* BuildType(TypeInfo*& slot, const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
     auto* t = new TypeInfo(name, BaseOf<C>::Get(), KindOf<C>::value);
+    slot = t;
     t->SetCppName(CppTypeName(typeid(C)));
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
         if constexpr (std::is_base_of_v<Object, C>)
@@ -203,6 +208,11 @@ TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
     if (describe) describe(b);
     t->Register();
     return t;
+}
+template <typename C>
+TypeInfo* BuildType(const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
+    TypeInfo* slot = nullptr;
+    return BuildType<C>(slot, name, describe);
 }
 
 }  // namespace gulch::reflect
@@ -230,7 +240,8 @@ public:                                                                         
                   #T_ ": the base named in GULCH_OBJECT is not its nearest declared base");  \
     static void gulch_describe_##T_(::gulch::reflect::TypeInfo::Builder<T_>& t);             \
     const ::gulch::reflect::TypeInfo& T_::StaticType() {                                     \
-        static ::gulch::reflect::TypeInfo* info = ::gulch::reflect::BuildType<T_>(#T_, &gulch_describe_##T_); \
+        static ::gulch::reflect::TypeInfo* info = nullptr;                                   \
+        if (!info) ::gulch::reflect::BuildType<T_>(info, #T_, &gulch_describe_##T_);         \
         return *info;                                                                        \
     }                                                                                        \
     [[maybe_unused]] static const bool gulch_registered_##T_ = (T_::StaticType(), true);     \

@@ -65,6 +65,12 @@ void Behaviour::StopAllRoutines() {
     routines_.clear();
     if (e)
         for (RoutineHandle h : list) e->Routines().Stop(h);
+    // The list keeps its room: pooled objects are hidden after each use and
+    // start a routine again at the next, without allocating.
+    if (routines_.empty()) {
+        list.clear();
+        routines_.swap(list);
+    }
 }
 
 void Behaviour::Invoke(std::string_view op, float delay) {

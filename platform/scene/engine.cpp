@@ -457,10 +457,21 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
         // Destroyed, or a callback flipped it back (and so handled the rest).
         if (!Alive(self, &o) || o.activeInHierarchy_ != now) return;
     }
-    std::vector<ObjectId> children;
-    children.reserve(o.transform_->children_.size());
-    for (Transform* c : o.transform_->children_) children.push_back(c->GetSceneObject().Id());
-    for (ObjectId id : children) {
+    // The children as they are now (callbacks may reparent them). Small
+    // families stay on the stack: pooled goods and bullets are shown and
+    // hidden many times a second and must not allocate.
+    constexpr std::size_t kInline = 16;
+    const std::size_t count = o.transform_->children_.size();
+    ObjectId inlineIds[kInline];
+    std::vector<ObjectId> heapIds;
+    ObjectId* children = inlineIds;
+    if (count > kInline) {
+        heapIds.resize(count);
+        children = heapIds.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) children[i] = o.transform_->children_[i]->GetSceneObject().Id();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ObjectId id = children[i];
         if (!Alive(self, &o) || o.activeInHierarchy_ != now) return;
         SceneObject* c = LookupObject(id);
         if (c && c->transform_->parent_ == o.transform_) ActivateTree(*c, now);

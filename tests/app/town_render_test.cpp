@@ -80,7 +80,9 @@ TEST(TownRender, APlayerSeesTheStreetAndTheCowboy) {
     Color32 street = At(s, int(s.feet.x), int(s.feet.y));
     EXPECT_TRUE(street.r > street.g && street.g > street.b && street.r > 120)
         << int(street.r) << "," << int(street.g) << "," << int(street.b);
-    EXPECT_LE(s.drawCalls, 40) << "the town's draw-call budget";
+    // One instanced call per distinct model in view and per world-space canvas: goods, pads,
+    // shells and their price canvases, resources with a model per slice.
+    EXPECT_LE(s.drawCalls, 64) << "the town's draw-call budget";
     EXPECT_GT(s.drawCalls, 5);
 }
 

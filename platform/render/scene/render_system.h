@@ -60,6 +60,13 @@ public:
     // Makes this system's atlas the one UI images measure their sprites in (InstallRenderSystem does).
     void ConnectUi();
 
+    // The opacity the last frame drew a mesh renderer with (1 unless it stood
+    // in the way of a SeeThroughTarget, or is still fading back).
+    float FadeOf(const MeshRenderer& r) const {
+        auto it = fades_.find(&r);
+        return it == fades_.end() ? 1.f : it->second;
+    }
+
     // The GPU mesh of a catalogue key, uploaded on first use; none for an unknown key.
     render::MeshId ModelMesh(std::string_view key);
 

@@ -243,6 +243,25 @@ TEST(Window, TimeLimitCountsRealSecondsAndReportsFrameFigures) {
     EXPECT_GT(report.triangles, 0);
 }
 
+TEST(Window, MultisamplesWhereTheContextOffersThem) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (int asked : {4, 0}) {
+        Engine engine;
+        SmallScene(engine);
+        WindowOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.frameLimit = 1;
+        options.audio = false;
+        options.multisamples = asked;
+        WindowReport report;
+        if (RunWindowed(engine, options, &report) == 1) GTEST_SKIP() << report.error;
+        if (asked == 0) EXPECT_EQ(report.multisamples, 0);
+        else EXPECT_TRUE(report.multisamples == 0 || report.multisamples >= 2) << report.multisamples;
+        EXPECT_EQ(report.frames, 1) << "a context without multisampling still runs";
+    }
+}
+
 TEST(Window, WithoutADisplayTheInvisibleDriverIsRefusedWithOneLine) {
     // SDL reaches its offscreen driver on its own when there is no display.
     const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};

@@ -1,0 +1,31 @@
+#pragma once
+// A fresh save folder for each test: the device's data folder, SaveSystem's folder and the
+// file claims all start over.
+#include "persistence/file_claims.h"
+#include "persistence/save_system.h"
+#include "platform/device/data_folder.h"
+#include "platform/device/files.h"
+#include "tests/platform/device/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace gulch::testutil {
+
+class SaveFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device::SetDataFolder(temp_.Path());
+        SaveSystem::ResetSaveFolderForTests();
+        ResetSaveFileClaims();
+    }
+    void TearDown() override {
+        device::SetWriteFaultHookForTests({});
+        device::SetDataFolder({});
+        SaveSystem::ResetSaveFolderForTests();
+        ResetSaveFileClaims();
+    }
+    std::string File(const std::string& name) const { return temp_ / name; }
+    TempFolder temp_;
+};
+
+}  // namespace gulch::testutil

@@ -1,0 +1,57 @@
+"""The town's progression: what each unlock pad costs, what it opens and what
+it makes available. The one place to change prices; docs/progression.md
+describes it. Later subsystems add their pads here.
+
+Each pad:
+  name      object name under Town/Economy/Pads, and its save file name
+  title     the label shown over the pad
+  position  where the pad lies (x, z)
+  price     [(goods kind, amount), ...]
+  opens     the shell it shows when paid (None: nothing is shown but a sign)
+  ring      1: available at the first start; 2: locked until a ring-1 pad is paid
+  makes_available   pads that become available once this one is paid
+  on_unlock callbacks raised once, when the payment completes in play
+"""
+
+# Goods kinds by name, as CollectibleType numbers them.
+KINDS = ["Coin", "Wood", "DragonFruit", "Apple", "Beer", "Stone", "Revolver", "Shotgun", "Hay"]
+
+# What the player holds at the very first start (UIManager.collectibleCount).
+STARTING_AMOUNTS = {"Coin": 0, "Wood": 12}
+
+BANK = {"interval": 1.0, "capacity": 20, "position": (-4.0, 14.0)}
+
+PILES = [
+    # A put pile: the stable takes wood up to its capacity.
+    {"name": "StableWoodPile", "kind": "Wood", "capacity": 6, "position": (4.0, 11.5), "put": True},
+]
+
+PADS = [
+    {"name": "Pad_FruitStand", "title": "Fruit Stand", "position": (-4.0, -1.0), "ring": 1,
+     "price": [("Coin", 10)], "opens": ("FruitStand", "building/general_store", 0.5),
+     "makes_available": ["Pad_BeerStall", "Pad_FruitStandPlus"],
+     # Replayed at every start, so a pad paid before the guide got there still counts.
+     "unlock_event": [{"target": "Player/Guide", "call": "CompleteStep", "arg": 1}]},
+    {"name": "Pad_Lumberyard", "title": "Lumberyard", "position": (4.0, -1.0), "ring": 1,
+     "price": [("Coin", 15), ("Wood", 5)], "opens": ("Lumberyard", "building/mill", 0.6),
+     "makes_available": ["Pad_HayBarn", "Pad_Gunsmith"]},
+    {"name": "Pad_BankVault", "title": "Bank Vault +10", "position": (-3.0, 19.0), "ring": 1,
+     "price": [("Coin", 20)], "opens": ("VaultSign", "money_stack", 1.0),
+     "on_unlock": [{"target": "Town/Economy/BankPile", "call": "UpgradeLayout", "arg": 10}]},
+    {"name": "Pad_BeerStall", "title": "Beer Stall", "position": (-3.0, 29.0), "ring": 2,
+     "price": [("Coin", 40), ("Wood", 10)], "opens": ("BeerStall", "building/brewery", 0.5)},
+    {"name": "Pad_HayBarn", "title": "Hay Barn", "position": (3.0, 29.0), "ring": 2,
+     "price": [("Coin", 60)], "opens": ("HayBarn", "building/stable", 0.45),
+     "makes_available": ["Pad_Brewery"]},
+    # Commerce: upgrades and stations (tools/town/commerce.py builds what they open).
+    {"name": "Pad_FruitStandPlus", "title": "Fruit Stand +5", "position": (-8.0, 2.0), "ring": 2,
+     "price": [("Coin", 25)], "opens": ("FruitStandSign", "pad/plus", 1.0),
+     "on_unlock": [{"target": "Town/Economy/Pads/Pad_FruitStand/FruitStand", "call": "UpgradeShop", "arg": 5}]},
+    {"name": "Pad_Gunsmith", "title": "Gunsmith", "position": (8.0, 2.0), "ring": 2,
+     "price": [("Coin", 30), ("Wood", 8)], "opens": ("Gunsmith", "building/gunsmith", 0.5)},
+    {"name": "Pad_Brewery", "title": "Brewery", "position": (3.0, 21.0), "ring": 2,
+     "price": [("Coin", 50)], "opens": ("Brewery", "building/brewery", 0.45)},
+    {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-4.0, 36.5), "ring": 1,
+     "price": [("Coin", 30)], "opens": ("HotelSign", "pad/plus", 1.0),
+     "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
+]
