@@ -23,7 +23,9 @@ const char* kScene = R"({"objects": [
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     log::SetEnabled(false);
-    static Engine engine;
+    // Never destroyed: at exit the engine would outlive the object registry it unregisters
+    // from (static destruction order). Reachable through g_engine, so not a leak.
+    Engine& engine = *new Engine();
     engine.RegisterScene("fuzz", [](Engine& e, std::string& error) {
         auto staged = SceneFile::StageText(e, "fuzz_scene.json", kScene, error);
         if (!staged) return false;

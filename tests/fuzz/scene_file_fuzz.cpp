@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     app::GameConfig config;
     config.headless = true;
     config.dataDir = "/tmp/gulch-fuzz-scene-data";
-    static app::Game game(config);
+    // Never destroyed: at exit the game's engine would outlive the object registry it
+    // unregisters from (static destruction order). Reachable through g_game, so not a leak.
+    app::Game& game = *new app::Game(config);
     std::string error;
     if (!game.LoadScene("town", error)) {
         std::fprintf(stderr, "fuzz_scene_file: the town does not load: %s\n", error.c_str());
