@@ -10,6 +10,8 @@
 
 #include "frame/manager.h"
 #include "persistence/save_system.h"
+#include "ui/hot_key.h"
+#include "ui/navigable_panel.h"
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_scene_system.h"
 #include "platform/input/input_system.h"
@@ -50,6 +52,7 @@ Game::Game(const GameConfig& config) : config_(config) {
     contentDir_ = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
     if (!config.dataDir.empty()) device::SetDataFolder(config.dataDir);
     // The save folder must exist before any scene loads a record.
+    SaveSystem::ResetSaveFolder();
     SaveSystem::Init();
     random::Seed(config.seed);
     engine_ = std::make_unique<Engine>();
@@ -113,8 +116,37 @@ ScenarioHooks Game::Hooks() {
         if (!p) p = engine_->FindObjectOfType<PlayerController>();
         return p ? &p->GetSceneObject() : nullptr;
     };
+    h.key = [this](const std::string& name) { return PressKey(name); };
     h.screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
     return h;
+}
+
+bool Game::PressKey(const std::string& key) {
+    // As the window routes them: the panel keys to the open panel, the rest to the hot keys.
+    if (key == "Up" || key == "Down") return PanelMove(key == "Up" ? -1 : 1);
+    if (key == "Return" || key == "Space") return PanelSubmit();
+    if (key == "Escape") return PanelBack();
+    return HotKey::Press(key) > 0;
+}
+
+bool Game::OpenSettings() {
+    SceneObject* panel = engine_->FindIncludingInactive("SettingsPanel");
+    if (!panel) return false;
+    panel->SetActive(true);
+    return true;
+}
+
+bool Game::PanelMove(int step) {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Move(step);
+}
+bool Game::PanelSubmit() {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Submit();
+}
+bool Game::PanelBack() {
+    NavigablePanel* p = NavigablePanel::Top();
+    return p && p->Back();
 }
 
 bool Game::Screenshot(const std::string& file, std::string& error) {

@@ -29,6 +29,15 @@ public:
     // Loads a scene by name (content/scenes/NAME.json); false with a clear message.
     bool LoadScene(const std::string& name, std::string& error);
     ScenarioHooks Hooks();
+    // A key as the window routes it: "Up", "Down", "Return", "Escape" to the open panel, any
+    // other to the scene's hot keys; false when nothing took it.
+    bool PressKey(const std::string& key);
+    // Shows the scene's settings panel ("SettingsPanel"); false when the scene has none.
+    bool OpenSettings();
+    // Keys and gamepad on the topmost open panel; false when no panel is open (or it refused).
+    bool PanelMove(int step);
+    bool PanelSubmit();
+    bool PanelBack();
     // Renders the current frame into a PNG (needs the renderer).
     bool Screenshot(const std::string& file, std::string& error);
     // Draw calls and triangles of the last screenshot (0 before any).

@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
         if (opt.seconds) w.secondsLimit = *opt.seconds;  // real seconds: a window runs at the display's pace
         w.screenshotOnExit = opt.screenshot;
+        w.onKey = [&game](const std::string& key) { game.PressKey(key); };
+        w.onSettings = [&game] { return game.OpenSettings(); };
+        w.onPanelMove = [&game](int step) { return game.PanelMove(step); };
+        w.onPanelSubmit = [&game] { return game.PanelSubmit(); };
+        w.onPanelBack = [&game] { return game.PanelBack(); };
         WindowReport report;
         const int rc = RunWindowed(engine, w, &report);
         if (rc == 1) {

@@ -191,6 +191,13 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
         Emit(n, cmd, {{"path", rest}});
         return true;
     }
+    if (cmd == "key") {
+        if (rest.empty()) return Fail(r, n, "key expects a key name, like F3");
+        if (!hooks_.key) return Fail(r, n, "this game takes no keys");
+        if (!hooks_.key(rest)) return Fail(r, n, "nothing listens to the key \"" + rest + "\"");
+        Emit(n, cmd, {{"key", rest}});
+        return true;
+    }
     if (cmd == "teleport" || cmd == "goto") {
         SceneObject* target = FindObject(engine_, rest);
         if (!target) return Fail(r, n, "no object at \"" + rest + "\"");

@@ -18,6 +18,8 @@ struct ScenarioHooks {
     std::function<bool(SceneObject& button, std::string& error)> tap;
     std::function<SceneObject*()> player;  // the object the joystick moves
     std::function<bool(const std::string& file, std::string& error)> screenshot;
+    // A key the window does not use itself ("F3"); false when nothing listens to it.
+    std::function<bool(const std::string& key)> key;
 };
 
 struct ScenarioResult {

@@ -29,6 +29,7 @@ GULCH_DEFINE(Customer) {
     t.Field("queueCooldown", &Customer::queueCooldown);
     t.Field("happyEmoji", &Customer::happyEmoji);
     t.Field("sadEmoji", &Customer::sadEmoji);
+    t.Field("arrivalDistance", &Customer::arrivalDistance);
     t.Op("GotoQueue", &Customer::GotoQueue);
     t.Op("Rearrange", &Customer::Rearrange);
     t.Op("ClosePopup", &Customer::ClosePopup);
@@ -63,7 +64,23 @@ void Customer::GotoQueue(ShopQueue* queue) {
     if (std::find(chosen->_Customers.begin(), chosen->_Customers.end(), this) == chosen->_Customers.end())
         chosen->_Customers.push_back(this);
     const int slot = int(chosen->_Customers.size());
-    SetDestination(chosen->SlotPosition(slot), [this] { PostArrival(); });
+    WalkTo(chosen->SlotPosition(slot), &Customer::PostArrival);
+}
+
+void Customer::WalkTo(Vec3 point, void (Customer::*then)()) {
+    StopRoutine(walk_);
+    SetDestination(point);
+    walk_ = StartRoutine(Arrive(point, then));
+}
+
+Routine Customer::Arrive(Vec3 point, void (Customer::*then)()) {
+    co_await WaitUntil{[this, point] {
+        Vec3 d = GetTransform().Position() - point;
+        d.y = 0.f;
+        return glm::length(d) <= arrivalDistance;
+    }};
+    walk_ = RoutineHandle{};
+    if (then) (this->*then)();
 }
 
 void Customer::FaceForward() { Tween::Rotate(GetTransform(), Vec3(0.f), 0.2f); }
@@ -73,13 +90,13 @@ void Customer::PostArrival() {
     ShopQueue* q = _ShopQueue.Get();
     const int index = IndexInLine();
     if (!q || index < 0) return;
-    SetDestination(q->SlotPosition(index), [this] { FrontCheck(); });
+    WalkTo(q->SlotPosition(index), &Customer::FrontCheck);
 }
 
 void Customer::Rearrange(int index) {
     ShopQueue* q = _ShopQueue.Get();
     if (!q || fleeing_) return;
-    SetDestination(q->SlotPosition(index), [this] { FrontCheck(); });
+    WalkTo(q->SlotPosition(index), &Customer::FrontCheck);
 }
 
 void Customer::FrontCheck() {
@@ -135,7 +152,7 @@ void Customer::OrderComplete() {
     GameController* gc = Manager::GameController();
     if (gc) {
         if (BoxCollider* area = Extentions::Random(gc->customerRoaming).Get())
-            SetDestination(Extentions::RandomPointInBounds(area->Bounds()));
+            WalkTo(Extentions::RandomPointInBounds(area->Bounds()), nullptr);
     }
     const int seconds = Helper::RandomInt(10, 15);
     Tween::DelayedCall(float(seconds), [this] {
@@ -150,9 +167,8 @@ void Customer::ScareRun(Collider* area) {
     fleeing_ = true;
     if (!sadEmoji.empty())
         if (ParticleSystem* p = Extentions::Random(sadEmoji).Get()) p->Play();
-    Ref<Collider> ref = area;
-    Vec3 point = Extentions::RandomPointInBounds(area->Bounds());
-    SetDestination(point, [this, ref] { ScareRun(ref.Get()); });
+    fleeArea_ = area;
+    WalkTo(Extentions::RandomPointInBounds(area->Bounds()), &Customer::FleeAgain);
 }
 
 }  // namespace gulch

@@ -8,6 +8,7 @@
 // States: free -> walking to the line (inQueue) -> waiting in line -> ordering
 // (the queue's currentCustomer, bubble open) -> receiving -> paid
 // (queueCooldown) -> roaming -> free. Fleeing is separate and endless.
+#include "platform/physics/collider_components.h"
 #include "player/nav_agent.h"
 
 #include <vector>
@@ -34,6 +35,7 @@ public:
     bool queueCooldown = false;
     std::vector<Ref<ParticleSystem>> happyEmoji;
     std::vector<Ref<ParticleSystem>> sadEmoji;
+    float arrivalDistance = 0.6f;  // how near a slot or point counts as there [> 0, metres]
 
     // A queue's call: remembers the queue and joins one of those that called, if free.
     void GotoQueue(ShopQueue* queue);
@@ -52,6 +54,14 @@ public:
     void Awake() override;
 
 private:
+    // Walks to a point and calls `then` once within arrivalDistance of it
+    // (flat distance): in a line the crowd keeps nudging its agents, so they
+    // never stand exactly still. A new walk replaces the pending one.
+    void WalkTo(Vec3 point, void (Customer::*then)());
+    Routine Arrive(Vec3 point, void (Customer::*then)());
+    RoutineHandle walk_;
+    Ref<Collider> fleeArea_;
+    void FleeAgain() { ScareRun(fleeArea_.Get()); }
     void PostArrival();
     void FrontCheck();
     void Order();

@@ -129,6 +129,8 @@ void GameController::OnApplicationPause(bool) {
     SaveTimeOfFirstDisplay();
 }
 
+void GameController::OnApplicationQuit() { OnApplicationPause(true); }
+
 void GameController::Vibrate() {
     if (!vibReady) return;
     if (GameSettings* s = GameSettings::Instance(); s && s->VibrateStatue()) return;  // switched off

@@ -61,6 +61,8 @@ public:
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
+    // Quitting saves as a pause does: on the desktop closing the window is the way out.
+    void OnApplicationQuit() override;
 
 private:
     Routine CheckVib();

@@ -53,6 +53,7 @@ void UIManager::Awake() {
     CachedBehaviour::Awake();
     // One entry per counter, whatever the scene gave.
     spawnCollectibleText.resize(_UICollectibleManagers.size(), 0);
+    popupOf_.resize(_UICollectibleManagers.size());
     collectibleCount.resize(_UICollectibleManagers.size(), 0);
 }
 
@@ -85,13 +86,14 @@ void UIManager::OnCollectCollectible(Collectible* item) {
     spawnCollectibleText[std::size_t(index)] += item->count;
     const CollectibleType kind = item->_collectibleType;
     Tween::Kill(kind);
-    // The pop-up asset is read when the call fires: the item may be back in its pool by then.
-    Ref<PooledObjectSO> popup = item->collectibleUI;
-    Tween::DelayedCall(0.5f, [this, index, popup] {
+    // Noted now: the item may be back in its pool (and reused) when the call fires.
+    // The call captures no more than fits a callback without a heap block.
+    popupOf_[std::size_t(index)] = item->collectibleUI;
+    Tween::DelayedCall(0.5f, [this, index] {
         int amount = spawnCollectibleText[std::size_t(index)];
         spawnCollectibleText[std::size_t(index)] = 0;
         PoolManager* pools = Manager::PoolManager();
-        auto* label = pools ? dynamic_cast<CollectibleUI*>(pools->GetFromPool(popup)) : nullptr;
+        auto* label = pools ? dynamic_cast<CollectibleUI*>(pools->GetFromPool(popupOf_[std::size_t(index)])) : nullptr;
         if (label) label->SpawnUI(index, amount);
     }).SetId(kind).SetTarget(this);
 }

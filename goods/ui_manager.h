@@ -5,6 +5,7 @@
 // RequiredCollectibleUI is the small price label (sprite and amount) that
 // pads, stations, shops, buggies and customers copy.
 #include "frame/cached_behaviour.h"
+#include "frame/pooled_object.h"
 #include "goods/collectible_type.h"
 
 #include <string>
@@ -72,6 +73,7 @@ public:
 private:
     bool Valid(int index) const { return index >= 0 && index < CounterCount(); }
     SceneObject* PanelOf(int index) const;
+    std::vector<Ref<PooledObjectSO>> popupOf_;  // the pop-up kind of each counter's last pick-up
 };
 
 }  // namespace gulch

@@ -21,7 +21,6 @@ void ClaimFixed() {
     auto& c = Claims();
     for (const char* id : {"LevelController.json", "UIManager.json", "Train.json", "GameTimer.json"})
         c.emplace(id, Claim{FileOwner::SaveStore, std::string("identifier '") + id + "'"});
-    c.emplace("prefs.json", Claim{FileOwner::PreferenceStore, "its key file"});
 }
 
 bool& FixedClaimed() {
@@ -36,7 +35,6 @@ const char* FileOwnerName(FileOwner owner) {
         case FileOwner::SaveStore: return "the save store";
         case FileOwner::SaveSystem: return "ZubrelPlayerPrefs";
         case FileOwner::GameData: return "the game data file";
-        case FileOwner::PreferenceStore: return "the preference store";
     }
     return "?";
 }

@@ -3,8 +3,8 @@
 // SaveSystem's files (the typed preference keys, "<key>.json") and the whole-game data file.
 // Two stores writing one file would silently overwrite each other's records, so each file name
 // is claimed by the first store that uses it in a run; a second store asking for the same name
-// is refused with one log line naming both. The fixed record names of the save store and the
-// preference store's own file are claimed from the start, so they keep their names.
+// is refused with one log line naming both. The fixed record names of the save store are
+// claimed from the start, so they keep their names.
 #include <string>
 #include <string_view>
 
@@ -13,8 +13,7 @@ namespace gulch {
 enum class FileOwner {
     SaveStore,       // a record of the key-value save store
     SaveSystem,      // a SaveSystem file (ZubrelPlayerPrefs keys)
-    GameData,        // the whole-game data file of DataPersistenceManager
-    PreferenceStore  // the platform preference store's file
+    GameData         // the whole-game data file of DataPersistenceManager
 };
 
 const char* FileOwnerName(FileOwner owner);

@@ -26,7 +26,7 @@ const std::string& SaveSystem::SaveFolder() {
     return *folder;
 }
 
-void SaveSystem::ResetSaveFolderForTests() { Folder().reset(); }
+void SaveSystem::ResetSaveFolder() { Folder().reset(); }
 
 std::optional<std::string> SaveSystem::PathOf(std::string_view fileName) {
     if (const char* why = device::UnsafeNameReason(fileName)) {

@@ -60,8 +60,9 @@ public:
     // Full path of a name's file, or nothing when the name is refused.
     static std::optional<std::string> PathOf(std::string_view fileName);
 
-    // Tests: the next SaveFolder() call takes the device's folder again.
-    static void ResetSaveFolderForTests();
+    // The next SaveFolder() call takes the device's folder again: a game started on another data
+    // folder in the same process (tests, bots).
+    static void ResetSaveFolder();
 
 private:
     static bool WriteJson(std::string_view fileName, const reflect::Json& json);

@@ -17,9 +17,9 @@ GULCH_DEFINE(NavAgent) {
     t.Op("StoppingDistance", &NavAgent::StoppingDistance);
 }
 
-GULCH_DEFINE(Walker) {
-    t.Field("arrivals", &Walker::arrivals);
-    t.Op("WalkTo", &Walker::WalkTo);
+GULCH_DEFINE(NavWalker) {
+    t.Field("arrivals", &NavWalker::arrivals);
+    t.Op("WalkTo", &NavWalker::WalkTo);
 }
 
 namespace {
@@ -117,7 +117,7 @@ void NavAgent::LookTowards(Vec3 destination) {
 
 void NavAgent::LookTowards(Quat rotation) { Tween::Rotate(GetTransform(), rotation, 0.2f); }
 
-void Walker::WalkTo(Transform* target) {
+void NavWalker::WalkTo(Transform* target) {
     if (!target) return;
     SetDestination(target->Position(), [this] { ++arrivals; });
 }

@@ -51,8 +51,8 @@ private:
 };
 
 // A NavAgent with nothing of its own, for walking props and tests.
-class Walker final : public NavAgent {
-    GULCH_OBJECT(Walker, NavAgent)
+class NavWalker final : public NavAgent {
+    GULCH_OBJECT(NavWalker, NavAgent)
 public:
     // Walks to the object's position (scene-bound).
     void WalkTo(Transform* target);

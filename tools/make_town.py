@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import commerce, economy, edge, fight
+from town import commerce, economy, edge, fight, flow, joystick, textures
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -77,7 +77,7 @@ barrels = [obj(f"Barrel_{i}", (x, 0, z), comps=[mesh("prop/barrel", 0.35)])
            for i, (x, z) in enumerate([(-5.6, 8), (-5.6, 19), (5.8, 9), (5.8, 29), (-5.6, 29)])]
 fences = [obj(f"Fence_{i}", (-7 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)] + \
          [obj(f"Fence_{i + 3}", (3 + 2 * i, 0, -8), 0, comps=[mesh("prop/fence")]) for i in range(3)]
-props = obj("Props", children=barrels + fences)
+props = obj("Props", children=textures.dress_barrels(barrels) + fences)
 
 goods = economy.build()
 # The pools also hold the bullets and their shells.
@@ -138,11 +138,12 @@ hud = {
                               "sizeDelta": [-32, 0]},
                              {"type": "Text", "text": "Walk with the stick, WASD or arrows", "fontSize": 40,
                               "color": [1, 0.97, 0.88, 1], "alignment": "MiddleCenter", "raycastTarget": False}]}]},
+        joystick.JOYSTICK,
     ] + goods["hud"],
 }
 
 doc = {
-    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}] + goods["assets"] + fight.assets(),
+    "assets": [{"name": "PlayerSpeed", "type": "FloatVariable", "value": 6}] + goods["assets"] + fight.assets() + textures.ASSETS,
     "templates": goods["templates"] + fight.templates(),
     "objects": [{"name": "Game", "components": [{"type": "Manager"}], "children": [
         {"name": "Music", "components": [{"type": "AudioSource", "clip": "@BG", "loop": True, "volume": 0.35,
@@ -150,6 +151,7 @@ doc = {
         + [fight.battle_controller()]},
         town, player, camera, hud],
 }
+flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
 economy.ensure_flow(doc)
 commerce.add_to(doc)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"

@@ -2,11 +2,14 @@
 
 #include "platform/audio/audio_components.h"
 #include "platform/device/link.h"
+#include "platform/ui/graphic.h"
 #include "ui/game_settings.h"
 
 namespace gulch {
 
 GULCH_DEFINE(SettingsManager) {
+    t.Field("soundLabel", &SettingsManager::soundLabel);
+    t.Field("vibrateLabel", &SettingsManager::vibrateLabel);
     t.Op("ToggleSound", &SettingsManager::ToggleSound);
     t.Op("ToggleVibrate", &SettingsManager::ToggleVibrate);
     t.Op("OpenPrivacyPolicy", &SettingsManager::OpenPrivacyPolicy);
@@ -18,6 +21,11 @@ GULCH_DEFINE(SettingsManager) {
 
 void SettingsManager::Start() {
     if (GameSettings* s = GameSettings::Instance()) AudioListener::SetPause(s->SoundStatus());
+}
+
+void SettingsManager::Update() {
+    if (Text* t = soundLabel.Get()) t->SetText(IsMuted() ? "Sound: Off" : "Sound: On");
+    if (Text* t = vibrateLabel.Get()) t->SetText(IsVibrationOff() ? "Vibration: Off" : "Vibration: On");
 }
 
 void SettingsManager::ToggleSound() {

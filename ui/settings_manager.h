@@ -6,9 +6,14 @@
 
 namespace gulch {
 
+class Text;
+
 class SettingsManager : public Behaviour {
     GULCH_OBJECT(SettingsManager, Behaviour)
 public:
+    Ref<Text> soundLabel;    // shows "Sound: On" / "Sound: Off" (optional)
+    Ref<Text> vibrateLabel;  // shows "Vibration: On" / "Vibration: Off" (optional)
+
     void ToggleSound();
     void ToggleVibrate();
     void OpenPrivacyPolicy();
@@ -20,6 +25,7 @@ public:
     bool IsVibrationOff() const;
 
     void Start() override;
+    void Update() override;
 };
 
 }  // namespace gulch

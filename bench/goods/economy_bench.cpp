@@ -86,7 +86,7 @@ void BM_EconomyTownFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["items"] = lying + flying;
 }
-BENCHMARK(BM_EconomyTownFrame)->Args({0, 0})->Args({2000, 200})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EconomyTownFrame)->Args({0, 0})->Args({2000, 0})->Args({0, 200})->Args({2000, 200})->Unit(benchmark::kMicrosecond);
 
 // One offscreen frame per size (needs a GL context; skipped without one).
 void BM_EconomyDrawCalls(benchmark::State& state) {

@@ -1,7 +1,9 @@
 #pragma once
-// Output devices of the audio system. A device pulls float stereo from a Mixer:
-// the SDL device from its own callback thread, the null device on the main thread
-// inside Pump, so headless runs and tests mix exactly what a speaker would get.
+// Output devices of the audio system. A device pulls float stereo from a Mixer
+// from its own callback thread (SDL); the null device advances the mixer on the
+// main thread inside Pump, frame for frame as a speaker would pull it, without
+// computing the samples nobody hears, so headless runs keep the same playback
+// state (positions, loops, voices ending) at no mixing cost.
 #include <memory>
 #include <string>
 
@@ -21,7 +23,7 @@ public:
     virtual void Pump(double dt) = 0;
 };
 
-// Renders the mixer on the main thread, dt worth of frames per Pump, and discards the sound.
+// Advances the mixer on the main thread, dt worth of frames per Pump, without mixing.
 std::unique_ptr<AudioDevice> OpenNullDevice(Mixer& mixer);
 
 // Opens the default SDL output (48 kHz float stereo, SDL converting if the hardware

@@ -40,6 +40,8 @@ bool AudioSystem::OpenDevice(Backend backend) {
     if (device_ && device_->Kind() == backend) return true;
     device_.reset();  // the old device must stop pulling before another one starts
     if (backend == Backend::Sdl) {
+        // Voices started on the null device get their samples before the first callback mixes them.
+        ProvideSamples();
         device_ = OpenSdlDevice(*mixer_);
         if (device_) return true;
     }
@@ -59,18 +61,80 @@ ClipId AudioSystem::AddClip(Clip clip) {
                    clip.samples.size());
         return {};
     }
-    clips_.push_back(std::make_unique<Clip>(std::move(clip)));
+    ClipSlot slot;
+    slot.channels = clip.channels;
+    slot.sampleRate = clip.sampleRate;
+    slot.frames = clip.Frames();
+    slot.clip = std::make_unique<Clip>(std::move(clip));
+    clips_.push_back(std::move(slot));
     return ClipId{static_cast<std::uint32_t>(clips_.size())};
 }
 
-const Clip* AudioSystem::GetClip(ClipId clip) const {
+ClipId AudioSystem::AddLazyClip(int channels, int sampleRate, std::int64_t frames, std::function<Clip()> make) {
+    if ((channels != 1 && channels != 2) || sampleRate <= 0 || frames <= 0 || !make) {
+        log::Error("audio: refused a clip with {} channels, {} Hz and {} frames", channels, sampleRate, frames);
+        return {};
+    }
+    ClipSlot slot;
+    slot.channels = channels;
+    slot.sampleRate = sampleRate;
+    slot.frames = frames;
+    slot.make = std::move(make);
+    clips_.push_back(std::move(slot));
+    return ClipId{static_cast<std::uint32_t>(clips_.size())};
+}
+
+const AudioSystem::ClipSlot* AudioSystem::Slot(ClipId clip) const {
     if (clip.value == 0 || clip.value > clips_.size()) return nullptr;
-    return clips_[clip.value - 1].get();
+    return &clips_[clip.value - 1];
+}
+
+const Clip* AudioSystem::GetClip(ClipId clip) const {
+    const ClipSlot* s = Slot(clip);
+    if (!s) return nullptr;
+    if (!s->clip) {
+        Clip made = s->make();
+        if (made.channels != s->channels || made.sampleRate != s->sampleRate || made.Frames() != s->frames) {
+            // Voices and lengths were reckoned with the promised shape: keep to it.
+            log::Error("audio: a clip made on first use has {} channels, {} Hz and {} frames, not {}, {} and {}",
+                       made.channels, made.sampleRate, made.Frames(), s->channels, s->sampleRate, s->frames);
+            made.channels = s->channels;
+            made.sampleRate = s->sampleRate;
+            made.samples.resize(static_cast<std::size_t>(s->frames * s->channels), 0.f);
+        }
+        s->clip = std::make_unique<Clip>(std::move(made));
+    }
+    return s->clip.get();
+}
+
+const float* AudioSystem::SamplesToPlay(const ClipSlot& slot) {
+    if (slot.clip) return slot.clip->samples.data();
+    const auto id = static_cast<std::uint32_t>(&slot - clips_.data()) + 1;
+    if (ActiveBackend() == Backend::Null) {
+        if (!slot.playedSilent) {
+            clips_[id - 1].playedSilent = true;
+            playedSilent_.push_back(id);
+        }
+        return nullptr;
+    }
+    return GetClip(ClipId{id})->samples.data();
+}
+
+void AudioSystem::ProvideSamples() {
+    for (std::uint32_t id : playedSilent_) {
+        clips_[id - 1].playedSilent = false;
+        MixCommand c;
+        c.kind = MixCommand::Kind::Samples;
+        c.clip = id;
+        c.data = GetClip(ClipId{id})->samples.data();
+        Send(c);
+    }
+    playedSilent_.clear();
 }
 
 float AudioSystem::ClipLength(ClipId clip) const {
-    const Clip* c = GetClip(clip);
-    return c ? c->Length() : 0.f;
+    const ClipSlot* s = Slot(clip);
+    return s ? static_cast<float>(static_cast<double>(s->frames) / s->sampleRate) : 0.f;
 }
 
 // ---------------------------------------------------------------- groups
@@ -189,7 +253,7 @@ void AudioSystem::SetClip(SourceId id, ClipId clip) {
     Source* s = Find(id);
     if (!s || s->clip == clip) return;
     Stop(id);
-    s->clip = GetClip(clip) ? clip : ClipId{};
+    s->clip = Slot(clip) ? clip : ClipId{};
 }
 
 ClipId AudioSystem::GetClipOf(SourceId id) const {
@@ -252,15 +316,16 @@ GroupId AudioSystem::Group(SourceId id) const {
 void AudioSystem::Play(SourceId id) {
     Source* s = Find(id);
     if (!s) return;
-    const Clip* clip = GetClip(s->clip);
+    const ClipSlot* clip = Slot(s->clip);
     if (!clip) return;
     s->playing = true;
     s->position = 0;
     MixCommand c;
     c.kind = MixCommand::Kind::PlayMain;
     c.source = static_cast<std::uint32_t>(s - sources_.data());
-    c.data = clip->samples.data();
-    c.frames = clip->Frames();
+    c.clip = s->clip.value;
+    c.data = SamplesToPlay(*clip);
+    c.frames = clip->frames;
     c.channels = clip->channels;
     c.sampleRate = clip->sampleRate;
     c.volume = s->volume;
@@ -281,14 +346,15 @@ void AudioSystem::Stop(SourceId id) {
 
 void AudioSystem::PlayOneShot(SourceId id, ClipId clipId, float volumeScale) {
     Source* s = Find(id);
-    const Clip* clip = GetClip(clipId);
+    const ClipSlot* clip = Slot(clipId);
     if (!s || !clip) return;
-    s->oneShotRemaining = std::max(s->oneShotRemaining, static_cast<double>(clip->Length()));
+    s->oneShotRemaining = std::max(s->oneShotRemaining, static_cast<double>(ClipLength(clipId)));
     MixCommand c;
     c.kind = MixCommand::Kind::PlayOneShot;
     c.source = static_cast<std::uint32_t>(s - sources_.data());
-    c.data = clip->samples.data();
-    c.frames = clip->Frames();
+    c.clip = clipId.value;
+    c.data = SamplesToPlay(*clip);
+    c.frames = clip->frames;
     c.channels = clip->channels;
     c.sampleRate = clip->sampleRate;
     c.volume = s->volume;
@@ -348,6 +414,7 @@ void AudioSystem::Render(float* out, int frames) {
         std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.f);
         return;
     }
+    ProvideSamples();  // whoever mixes on the null device hears every voice
     mixer_->Render(out, frames);
 }
 

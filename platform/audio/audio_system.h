@@ -17,6 +17,7 @@
 #include "platform/audio/clip.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,9 +72,15 @@ public:
     // --- clips
     // Takes ownership of a clip; an invalid clip (no frames, bad rate or channels) logs an error and returns none.
     ClipId AddClip(Clip clip);
+    // A clip made on first use: its shape is known now, `make` renders its
+    // samples (channels, rate and frames as given) the first time something
+    // needs them: GetClip, or playing it on a device that mixes. The null
+    // device plays it without samples, so headless runs never render it (a
+    // voice started so gets its samples as soon as anything mixes it).
+    ClipId AddLazyClip(int channels, int sampleRate, std::int64_t frames, std::function<Clip()> make);
     // Length in seconds; 0 for none.
     float ClipLength(ClipId clip) const;
-    // The clip's samples, or null for none.
+    // The clip's samples (a lazy clip is made now), or null for none.
     const Clip* GetClip(ClipId clip) const;
 
     // --- mixer groups
@@ -162,7 +169,21 @@ private:
     void SendStop(std::uint32_t slot);
 
     Config config_;
-    std::vector<std::unique_ptr<Clip>> clips_;
+    struct ClipSlot {
+        mutable std::unique_ptr<Clip> clip;  // null until a lazy clip is made
+        std::function<Clip()> make;
+        int channels = 1;
+        int sampleRate = kSampleRate;
+        std::int64_t frames = 0;
+        bool playedSilent = false;
+    };
+    const ClipSlot* Slot(ClipId clip) const;
+    // What a play command needs: the samples, unless the device only keeps time.
+    const float* SamplesToPlay(const ClipSlot& slot);
+    // Makes the clips played without samples and hands them to their voices.
+    void ProvideSamples();
+    std::vector<std::uint32_t> playedSilent_;  // clip ids played without samples
+    std::vector<ClipSlot> clips_;
     std::vector<Source> sources_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<GroupState> groups_;

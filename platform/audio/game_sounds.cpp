@@ -1,5 +1,7 @@
 #include "platform/audio/game_sounds.h"
 
+#include <memory>
+
 namespace gulch::audio {
 
 std::string_view GameSoundRecipesJson() {
@@ -114,7 +116,12 @@ std::string_view GameSoundRecipesJson() {
 std::vector<NamedClip> AddRecipes(AudioSystem& audio, const std::vector<Recipe>& recipes) {
     std::vector<NamedClip> clips;
     clips.reserve(recipes.size());
-    for (const Recipe& r : recipes) clips.push_back({r.name, audio.AddClip(Synthesize(r))});
+    // Each sound is rendered the first time it is heard (headless runs: never).
+    for (const Recipe& r : recipes) {
+        auto plan = std::make_shared<SynthPlan>(PlanSynthesis(r));
+        clips.push_back({r.name, audio.AddLazyClip(plan->channels, kSampleRate, plan->frames,
+                                                   [plan] { return RenderPlan(*plan); })});
+    }
     return clips;
 }
 

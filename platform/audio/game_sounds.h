@@ -26,7 +26,8 @@ struct NamedClip {
     ClipId clip;
 };
 
-// Synthesizes each recipe and adds it to the system, in order.
+// Adds each recipe to the system, in order, as a clip rendered on first use
+// (see AudioSystem::AddLazyClip); bad notes are reported now.
 std::vector<NamedClip> AddRecipes(AudioSystem& audio, const std::vector<Recipe>& recipes);
 // The clip called name, or none.
 ClipId FindClip(const std::vector<NamedClip>& clips, std::string_view name);

@@ -33,7 +33,8 @@ Mixer::Voice* Mixer::FreeVoice() {
 }
 
 void Mixer::StartVoice(const MixCommand& c, bool main) {
-    if (!c.data || c.frames <= 0 || (c.channels != 1 && c.channels != 2)) return;
+    // No samples (a clip not made yet, played on the null device): the voice keeps time in silence.
+    if (c.frames <= 0 || (c.channels != 1 && c.channels != 2)) return;
     Voice* v = nullptr;
     if (main) {
         for (Voice& candidate : voices_)
@@ -45,6 +46,7 @@ void Mixer::StartVoice(const MixCommand& c, bool main) {
     v->main = main;
     v->loop = main && c.loop;
     v->source = c.source;
+    v->clip = c.clip;
     v->group = std::clamp(c.group, 0, kMaxGroups - 1);
     v->data = c.data;
     v->frames = c.frames;
@@ -81,6 +83,10 @@ void Mixer::Apply(const MixCommand& c) {
             }
             break;
         case MixCommand::Kind::Pause: paused_ = c.paused; break;
+        case MixCommand::Kind::Samples:
+            for (Voice& v : voices_)
+                if (v.active && !v.data && v.clip == c.clip && c.clip != 0) v.data = c.data;
+            break;
     }
 }
 
@@ -165,6 +171,57 @@ void Mixer::MixVoice(Voice& v, float target, float* out, int frames) {
     v.fresh = false;
 }
 
+// Steps the position exactly as MixVoice does (the same additions in the same
+// order), so a voice ends, loops and resumes on the same frame either way.
+void Mixer::SkipVoice(Voice& v, float target, int frames) {
+    const double step = v.rateRatio * v.pitch;
+    const std::int64_t n = v.frames;
+    const double last = static_cast<double>(n - 1);
+    int i = 0;
+    while (i < frames) {
+        int run = 0;
+        if (v.position < last) {
+            const double room = (last - v.position) / step;
+            run = room >= static_cast<double>(frames - i) ? frames - i : static_cast<int>(room);
+        }
+        if (run > 0) {
+            double pos = v.position;
+            for (int k = 0; k < run; ++k) pos += step;
+            v.position = pos;
+            i += run;
+            continue;
+        }
+        ++i;
+        v.position += step;
+        if (v.position >= static_cast<double>(n)) {
+            if (!v.loop) {
+                v.active = false;
+                break;
+            }
+            v.position = std::fmod(v.position, static_cast<double>(n));
+        }
+    }
+    v.gain = target;
+    v.fresh = false;
+}
+
+void Mixer::UpdateGroupGains() {
+    groupGain_[kMasterGroup] = groupVolume_[kMasterGroup];
+    for (int g = 1; g < kMaxGroups; ++g) groupGain_[g] = groupVolume_[g] * groupGain_[groupParent_[g]];
+}
+
+void Mixer::Advance(int frames) {
+    MixCommand c;
+    while (queue_.Pop(c)) Apply(c);
+    if (frames > 0) framesRendered_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
+    if (frames > 0 && !paused_) {
+        UpdateGroupGains();
+        for (Voice& v : voices_)
+            if (v.active) SkipVoice(v, v.volume * v.scale * groupGain_[v.group], frames);
+    }
+    CountVoices();
+}
+
 void Mixer::Render(float* out, int frames) {
     MixCommand c;
     while (queue_.Pop(c)) Apply(c);
@@ -178,12 +235,12 @@ void Mixer::Render(float* out, int frames) {
         return;
     }
 
-    groupGain_[kMasterGroup] = groupVolume_[kMasterGroup];
-    for (int g = 1; g < kMaxGroups; ++g) groupGain_[g] = groupVolume_[g] * groupGain_[groupParent_[g]];
-
+    UpdateGroupGains();
     for (Voice& v : voices_) {
         if (!v.active) continue;
-        MixVoice(v, v.volume * v.scale * groupGain_[v.group], out, frames);
+        const float target = v.volume * v.scale * groupGain_[v.group];
+        if (v.data) MixVoice(v, target, out, frames);
+        else SkipVoice(v, target, frames);
     }
     CountVoices();
 }

@@ -25,14 +25,17 @@ struct MixCommand {
         SourceParams,  // new volume, pitch, loop and group for every voice of the source
         GroupVolume,   // group's own volume and parent
         Pause,         // paused = freeze every voice, output silence
+        Samples,       // the samples of clip, for its voices started without them
     };
     Kind kind = Kind::StopSource;
     bool loop = false;
     bool paused = false;
     std::uint32_t source = 0;
+    std::uint32_t clip = 0;  // the audio system's clip id (0: none given)
     int group = kMasterGroup;
     int parent = kMasterGroup;
-    const float* data = nullptr;  // clip frames, owned by the audio system, never freed while it lives
+    const float* data = nullptr;  // clip frames, owned by the audio system, never freed while it lives;
+                                  // null plays silence for the clip's length
     std::int64_t frames = 0;
     int channels = 1;
     int sampleRate = 48000;
@@ -52,6 +55,10 @@ public:
     // Audio thread: applies queued commands, then writes frames interleaved stereo
     // frames (2 * frames floats) into out, replacing its contents.
     void Render(float* out, int frames);
+    // Audio thread: as Render, but only moves playback on (positions, loops,
+    // voices ending, gains) without computing a sample: a device that
+    // discards its output (the null device) pays nothing for the mixing.
+    void Advance(int frames);
 
     // Any thread: voices sounding at the end of the last Render.
     int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
@@ -66,6 +73,7 @@ private:
         bool loop = false;
         bool fresh = true;  // first block: start at the target gain instead of ramping from silence
         std::uint32_t source = 0;
+        std::uint32_t clip = 0;
         int group = kMasterGroup;
         const float* data = nullptr;
         std::int64_t frames = 0;
@@ -83,6 +91,8 @@ private:
     Voice* FreeVoice();
     void StartVoice(const MixCommand& c, bool main);
     void MixVoice(Voice& v, float target, float* out, int frames);
+    void SkipVoice(Voice& v, float target, int frames);
+    void UpdateGroupGains();
     void CountVoices();
 
     int outputRate_;

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/mixer.h"
 
-#include <array>
 #include <cmath>
 
 namespace gulch::audio {
@@ -15,26 +14,26 @@ public:
 
     void Pump(double dt) override {
         if (!(dt > 0)) {
-            mixer_.Render(scratch_.data(), 0);  // still applies queued commands
+            mixer_.Advance(0);  // still applies queued commands
             return;
         }
         // Carry the fraction so a run of 1/60 s steps renders exactly 800 frames each.
         owed_ += dt * mixer_.OutputRate();
         auto frames = static_cast<long long>(std::floor(owed_ + 1e-6));
         owed_ -= static_cast<double>(frames);
-        if (frames == 0) mixer_.Render(scratch_.data(), 0);
+        if (frames == 0) mixer_.Advance(0);
         while (frames > 0) {
             const int chunk = static_cast<int>(frames < kChunk ? frames : kChunk);
-            mixer_.Render(scratch_.data(), chunk);
+            mixer_.Advance(chunk);
             frames -= chunk;
         }
     }
 
 private:
+    // The same blocks a device callback would ask for.
     static constexpr int kChunk = 1024;
     Mixer& mixer_;
     double owed_ = 0;
-    std::array<float, 2 * kChunk> scratch_{};
 };
 
 }  // namespace

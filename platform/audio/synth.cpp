@@ -223,30 +223,38 @@ float NoteFrequency(std::string_view name) {
     return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
 }
 
-Clip Synthesize(const Recipe& recipe) {
-    Clip clip;
-    clip.channels = recipe.channels == 2 ? 2 : 1;
-    clip.sampleRate = kSampleRate;
-
-    std::vector<Tone> tones = recipe.tones;
+SynthPlan PlanSynthesis(const Recipe& recipe) {
+    SynthPlan plan;
+    plan.channels = recipe.channels == 2 ? 2 : 1;
+    plan.loop = recipe.loop;
+    plan.gain = recipe.gain;
+    plan.tones = recipe.tones;
     double tracksEnd = 0;
     for (const Track& track : recipe.tracks)
-        tracksEnd = std::max(tracksEnd, ExpandTrack(track, recipe.bpm, recipe.name, tones));
+        tracksEnd = std::max(tracksEnd, ExpandTrack(track, recipe.bpm, recipe.name, plan.tones));
 
     double length = recipe.length;
     if (!(length > 0)) {
         if (recipe.loop && !recipe.tracks.empty()) {
             length = tracksEnd;
         } else {
-            for (const Tone& t : tones) length = std::max(length, ToneEnd(t));
+            for (const Tone& t : plan.tones) length = std::max(length, ToneEnd(t));
         }
     }
-    const auto frames = std::max<std::int64_t>(1, std::llround(length * kSampleRate));
+    plan.frames = std::max<std::int64_t>(1, std::llround(length * kSampleRate));
+    return plan;
+}
+
+Clip RenderPlan(const SynthPlan& plan) {
+    Clip clip;
+    clip.channels = plan.channels;
+    clip.sampleRate = kSampleRate;
+    const std::int64_t frames = plan.frames;
     clip.samples.assign(static_cast<std::size_t>(frames * clip.channels), 0.f);
 
-    Target target{clip.samples, clip.channels, frames, recipe.loop};
+    Target target{clip.samples, clip.channels, frames, plan.loop};
     std::uint32_t seed = 0x9E3779B9u;
-    for (const Tone& t : tones) {
+    for (const Tone& t : plan.tones) {
         const std::vector<float> offsets = t.chord.empty() ? std::vector<float>{0.f} : t.chord;
         for (std::size_t n = 0; n < offsets.size(); ++n) {
             const double ratio = std::pow(2.0, offsets[n] / 12.0);
@@ -258,13 +266,15 @@ Clip Synthesize(const Recipe& recipe) {
 
     float peak = 0;
     for (float& s : clip.samples) {
-        s *= recipe.gain;
+        s *= plan.gain;
         peak = std::max(peak, std::abs(s));
     }
     if (peak > 0.95f)
         for (float& s : clip.samples) s *= 0.95f / peak;
     return clip;
 }
+
+Clip Synthesize(const Recipe& recipe) { return RenderPlan(PlanSynthesis(recipe)); }
 
 // ---------------------------------------------------------------- JSON
 

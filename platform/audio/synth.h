@@ -73,6 +73,20 @@ float NoteFrequency(std::string_view name);
 // Renders a recipe into a 48 kHz clip. Bad notes are skipped with one warning line each.
 Clip Synthesize(const Recipe& recipe);
 
+// A recipe read into its notes, and the exact shape of the clip it renders to:
+// what a clip made on first use needs to know up front.
+struct SynthPlan {
+    int channels = 1;
+    std::int64_t frames = 1;
+    bool loop = false;
+    float gain = 1.f;
+    std::vector<Tone> tones;
+};
+// Reads the recipe (the warnings of Synthesize come from here).
+SynthPlan PlanSynthesis(const Recipe& recipe);
+// The samples; Synthesize(r) is RenderPlan(PlanSynthesis(r)).
+Clip RenderPlan(const SynthPlan& plan);
+
 // Reads a JSON array of recipes (comments allowed). A malformed document logs one
 // error and yields nothing; a bad field logs a warning and keeps its default.
 std::vector<Recipe> ParseRecipes(std::string_view json);

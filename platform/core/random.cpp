@@ -32,6 +32,15 @@ float Range(float min, float max) {
 }
 float Value() { return Range(0.f, 1.f); }
 
+Vec3 InsideUnitSphere() {
+    // Rejection from the enclosing cube: uniform by volume, and it keeps to the engine's
+    // generator, so a seed reproduces the points. About 1.9 tries on average.
+    for (;;) {
+        Vec3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+        if (glm::dot(p, p) <= 1.f) return p;
+    }
+}
+
 std::mt19937 ClockSeeded() {
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     std::seed_seq seq{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32)};

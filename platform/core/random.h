@@ -1,6 +1,8 @@
 #pragma once
 // Random sources. The engine's generator is seedable so a seed reproduces a run;
 // Shuffle uses a separate clock-seeded generator, as the game asks.
+#include "platform/core/math.h"
+
 #include <cstdint>
 #include <random>
 
@@ -14,6 +16,8 @@ int Range(int min, int max);
 float Range(float min, float max);
 // Uniform float in [0, 1].
 float Value();
+// A point uniform over the volume of the sphere of radius 1 about the origin (surface included).
+Vec3 InsideUnitSphere();
 // The engine generator itself, for distributions that need one.
 std::mt19937_64& Engine();
 

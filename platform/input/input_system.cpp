@@ -10,7 +10,15 @@ InputSystem* Current() {
 }
 }  // namespace
 
-void InputSystem::BeginFrame(Engine&) { axes_ = joystick_.Axes(); }
+void InputSystem::BeginFrame(Engine&) {
+    if (Steering()) {
+        axes_ = joystick_.Axes();
+        return;
+    }
+    axes_ = Vec2(0.f);
+    // A press made while the joystick is hidden must not steer once it shows again.
+    joystick_.Stick().Cancel();
+}
 
 float Input::GetAxis(std::string_view name) {
     InputSystem* s = Current();

@@ -19,9 +19,21 @@ public:
     // The axes read at the start of this frame.
     Vec2 Axes() const { return axes_; }
 
+    // Whether the player can steer: always, unless the scene has joystick objects
+    // (OnScreenJoystick) and none of them is active and enabled. While steering is
+    // off every provider reads zero (keyboard, gamepad and scripted too) and a
+    // press on the on-screen stick is dropped.
+    bool Steering() const { return joystickObjects_ == 0 || shownJoysticks_ > 0; }
+    // Joystick objects report in here.
+    void JoystickObjectCreated() { ++joystickObjects_; }
+    void JoystickObjectDestroyed() { --joystickObjects_; }
+    void JoystickObjectShown(bool shown) { shownJoysticks_ += shown ? 1 : -1; }
+
 private:
     input::Joystick joystick_;
     Vec2 axes_{0.f};
+    int joystickObjects_ = 0;
+    int shownJoysticks_ = 0;
 };
 
 // Static access to the current engine's input.

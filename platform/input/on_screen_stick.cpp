@@ -8,6 +8,11 @@ namespace gulch::input {
 OnScreenStick::OnScreenStick() : OnScreenStick(Settings{}) {}
 OnScreenStick::OnScreenStick(const Settings& settings) : settings_(settings) {}
 
+void OnScreenStick::SetSettings(const Settings& settings) {
+    settings_ = settings;
+    SetScreenSize(screen_.x, screen_.y);  // re-clamps a held knob to the new radius
+}
+
 void OnScreenStick::SetScreenSize(float width, float height) {
     if (!(width > 0) || !(height > 0)) return;
     screen_ = Vec2(width, height);

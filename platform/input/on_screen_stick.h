@@ -25,6 +25,10 @@ public:
     OnScreenStick();
     explicit OnScreenStick(const Settings& settings);
 
+    // The look and feel a scene's joystick object sets (its radius and dead zone).
+    void SetSettings(const Settings& settings);
+    const Settings& GetSettings() const { return settings_; }
+
     // Screen size in pixels; the radius scales with it. Non-positive sizes are ignored.
     void SetScreenSize(float width, float height);
     float Radius() const;

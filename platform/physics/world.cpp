@@ -55,6 +55,7 @@ World::Impl::Impl() : queryObject() {
     // Static colliders are re-boxed by hand when they move; only bodies need
     // Bullet's per-step refresh.
     world.setForceUpdateAllAabbs(false);
+    broadphase.m_deferedcollide = true;
     queryObject.setCollisionShape(&querySphere);
     colliders.Reserve(256);
     bodies.Reserve(64);
@@ -332,7 +333,10 @@ void World::SetBodyPose(BodyId id, const BodyPose& pose) {
         b->rigid->setInterpolationWorldTransform(t);
         b->rigid->activate(true);
     }
-    if (b->inWorld) w.world.updateSingleAabb(b->rigid.get());
+    if (b->inWorld && !b->aabbQueued) {
+        b->aabbQueued = true;
+        w.staleAabbs.push_back(id.index);
+    }
     w.bodyTriggersStale = true;
 }
 

@@ -2,13 +2,16 @@
 // manifolds of the step's collision pass and diffed against the last step's.
 #include "platform/physics/world_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 
 namespace gulch::physics {
 
 const std::vector<TriggerEvent>& World::Step(float dt) {
     Impl& w = *impl_;
-    w.Sync();
+    w.Sync(dt > 0.f);
+    w.dispatcher.touches.clear();
     if (dt > 0.f) {
         // maxSubSteps 0: exactly one step of dt, no interpolation.
         w.world.stepSimulation(dt, 0, dt);
@@ -32,6 +35,55 @@ std::uint32_t World::Impl::ColliderOf(const btCollisionObject* object, int child
     return b.childColliders[static_cast<std::size_t>(childIndex)];
 }
 
+TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&TriggerDispatcher::NearCallback);
+    touches.reserve(256);
+}
+
+void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    if (!((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger) || !s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (pair.m_algorithm) {
+        // The pair had contact points before (a body that was a compound): drop them.
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    const auto* c0 = static_cast<const btConvexShape*>(s0);
+    const auto* c1 = static_cast<const btConvexShape*>(s1);
+    const btTransform& t0 = o0->getWorldTransform();
+    const btTransform& t1 = o1->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    // The distance between the shapes' cores; they touch once it is within their margins,
+    // as Bullet's own convex contacts reckon it.
+    const bool apart = btGjkEpaSolver2::Distance(c0, t0, c1, t1, t1.getOrigin() - t0.getOrigin(), r);
+    const bool touching = apart ? r.distance <= c0->getMargin() + c1->getMargin()
+                                : r.status == btGjkEpaSolver2::sResults::Penetrating;
+    if (touching) static_cast<TriggerDispatcher&>(dispatcher).touches.push_back({o0, o1});
+}
+
+void World::Impl::AddPair(const btCollisionObject* o0, int child0, const btCollisionObject* o1, int child1) {
+    const std::uint32_t s0 = ColliderOf(o0, child0);
+    const std::uint32_t s1 = ColliderOf(o1, child1);
+    if (s0 == kNoSlot || s1 == kNoSlot || s0 == s1) return;
+    const ColliderSlot& c0 = colliders[s0];
+    const ColliderSlot& c1 = colliders[s1];
+    // A compound interacts with the union of its parts' layers; check the part.
+    if (!layers.Collides(c0.layer, c1.layer)) return;
+    const bool firstIsA = c0.trigger && (!c1.trigger || c0.serial < c1.serial);
+    const ColliderSlot& a = firstIsA ? c0 : c1;
+    const ColliderSlot& b = firstIsA ? c1 : c0;
+    currentPairs.push_back({a.serial, b.serial, IdOf(firstIsA ? s0 : s1), IdOf(firstIsA ? s1 : s0)});
+}
+
 void World::Impl::CollectPairs() {
     currentPairs.clear();
     const int count = dispatcher.getNumManifolds();
@@ -50,18 +102,9 @@ void World::Impl::CollectPairs() {
         }
         if (touching < 0) continue;
         const btManifoldPoint& point = manifold->getContactPoint(touching);
-        const std::uint32_t s0 = ColliderOf(o0, point.m_index0);
-        const std::uint32_t s1 = ColliderOf(o1, point.m_index1);
-        if (s0 == kNoSlot || s1 == kNoSlot || s0 == s1) continue;
-        const ColliderSlot& c0 = colliders[s0];
-        const ColliderSlot& c1 = colliders[s1];
-        // A compound interacts with the union of its parts' layers; check the part.
-        if (!layers.Collides(c0.layer, c1.layer)) continue;
-        const bool firstIsA = c0.trigger && (!c1.trigger || c0.serial < c1.serial);
-        const ColliderSlot& a = firstIsA ? c0 : c1;
-        const ColliderSlot& b = firstIsA ? c1 : c0;
-        currentPairs.push_back({a.serial, b.serial, IdOf(firstIsA ? s0 : s1), IdOf(firstIsA ? s1 : s0)});
+        AddPair(o0, point.m_index0, o1, point.m_index1);
     }
+    for (const TriggerDispatcher::Touch& t : dispatcher.touches) AddPair(t.a, -1, t.b, -1);
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
                                    [](const OverlapPair& x, const OverlapPair& y) { return x.SameAs(y); }),

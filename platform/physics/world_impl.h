@@ -89,6 +89,7 @@ struct BodySlot {
     std::vector<std::uint32_t> childColliders;  // compound child index -> collider slot
     bool rebuild = false;
     bool queued = false;
+    bool aabbQueued = false;  // in staleAabbs
 };
 
 // One overlapping collider pair, ordered by creation serials.
@@ -107,13 +108,27 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger pairs of two convex shapes need only a yes or no, not contact
+// points: the dispatcher tests them itself (GJK distance against the shapes'
+// margins, no penetration depth) and lists those that overlap, leaving every
+// other pair to Bullet's contact manifolds.
+struct TriggerDispatcher : btCollisionDispatcher {
+    explicit TriggerDispatcher(btCollisionConfiguration* config);
+    struct Touch {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+    };
+    std::vector<Touch> touches;  // of the last collision pass
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
 struct World::Impl {
     Impl();
     ~Impl();
 
     // Bullet world (declaration order is destruction order, reversed).
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -129,6 +144,10 @@ struct World::Impl {
 
     std::vector<std::uint32_t> dirtyColliders;
     std::vector<std::uint32_t> dirtyBodies;
+    // Bodies moved since their box in the broadphase was last updated. A step
+    // updates every active body's box itself, so only queries (and bodies at
+    // rest) need them updated here.
+    std::vector<std::uint32_t> staleAabbs;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after Sync
     bool refilterAll = false;
     bool bodyTriggersStale = false;
@@ -153,7 +172,9 @@ struct World::Impl {
     void MarkBody(std::uint32_t slot);
 
     // --- sync (world_sync.cpp) ---
-    void Sync();
+    // Takes every change into the Bullet world; `stepping` when a step follows
+    // at once (it updates active bodies' boxes itself).
+    void Sync(bool stepping = false);
     void SyncCollider(std::uint32_t slot);
     void RebuildBody(std::uint32_t slot);
     void PlaceBodyTriggers();
@@ -174,6 +195,7 @@ struct World::Impl {
     void ForgetPairs(std::uint64_t serial);
     // The collider a Bullet object (and compound child index) stands for, or kNoSlot.
     std::uint32_t ColliderOf(const btCollisionObject* object, int childIndex) const;
+    void AddPair(const btCollisionObject* o0, int child0, const btCollisionObject* o1, int child1);
 };
 
 }  // namespace gulch::physics

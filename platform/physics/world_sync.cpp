@@ -112,7 +112,13 @@ void World::Impl::RemoveBody(BodySlot& b) {
     b.inWorld = false;
 }
 
-void World::Impl::Sync() {
+void World::Impl::Sync(bool stepping) {
+    for (std::uint32_t slot : staleAabbs) {
+        BodySlot& b = bodies[slot];
+        b.aabbQueued = false;
+        if (b.live && b.inWorld && !(stepping && b.rigid->isActive())) world.updateSingleAabb(b.rigid.get());
+    }
+    staleAabbs.clear();
     if (refilterAll) {
         refilterAll = false;
         for (std::uint32_t i = 0; i < colliders.Size(); ++i)

@@ -178,6 +178,35 @@ private:
     TypeInfo& t_;
 };
 
+// Whether `&C::hook` names a parameterless hook declared in C's described
+// base or above it (so neither C nor an undescribed class between them
+// declares it).
+template <typename C, typename P>
+struct DeclaredAboveSuper : std::false_type {};
+template <typename C, typename D>
+struct DeclaredAboveSuper<C, void (D::*)()> {
+    static constexpr bool value = [] {
+        if constexpr (requires { typename C::Super; }) return std::is_base_of_v<D, typename C::Super>;
+        else return false;
+    }();
+};
+
+#define GULCH_HOOK_DECLARED(C_, hook_)                                                      \
+    [] {                                                                                   \
+        if constexpr (requires { &C_::hook_; }) return !DeclaredAboveSuper<C_, decltype(&C_::hook_)>::value; \
+        else return true; /* overloaded or not accessible: assume declared */              \
+    }()
+
+template <typename C>
+std::uint8_t DeclaredHooksOf() {
+    std::uint8_t m = 0;
+    if (GULCH_HOOK_DECLARED(C, FixedUpdate)) m |= kHookFixedUpdate;
+    if (GULCH_HOOK_DECLARED(C, Update)) m |= kHookUpdate;
+    if (GULCH_HOOK_DECLARED(C, LateUpdate)) m |= kHookLateUpdate;
+    return m;
+}
+#undef GULCH_HOOK_DECLARED
+
 // True unless C's declaration names as its base a class other than its nearest declared
 // ancestor (that would drop the skipped class's fields and operations from C's description).
 template <typename C, typename = void>
@@ -197,6 +226,7 @@ template <typename C>
 TypeInfo* BuildType(TypeInfo*& slot, const char* name, void (*describe)(TypeInfo::Builder<C>&)) {
     auto* t = new TypeInfo(name, BaseOf<C>::Get(), KindOf<C>::value);
     slot = t;
+    t->SetClass(&typeid(C), DeclaredHooksOf<C>());
     t->SetCppName(CppTypeName(typeid(C)));
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
         if constexpr (std::is_base_of_v<Object, C>)

@@ -48,9 +48,11 @@ TypeInfo::TypeInfo(std::string name, const TypeInfo* base, TypeKind kind)
 void TypeInfo::Register() {
     auto [it, added] = Registry().emplace(name_, this);
     if (added || it->second == this) return;
-    // The first keeps the name, so what was resolved before stays resolved the same way.
     Errors().push_back("two declared types are named \"" + name_ + "\": " + Spelling(*it->second, it->second->cppName_) +
                        " and " + Spelling(*this, cppName_));
+    // The later one takes the name, as before: test binaries declare stand-ins
+    // named like the game's types, and the executable refuses to start anyway.
+    it->second = this;
 }
 
 void TypeInfo::AddField(FieldInfo f) {

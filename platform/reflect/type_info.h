@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace gulch::reflect {
@@ -74,6 +75,9 @@ struct OpInfo {
 
 enum class TypeKind { Record, Component, Asset, SceneObject };
 
+// Per-frame hooks a class may declare (bits of TypeInfo::DeclaredHooks).
+enum HookBits : std::uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+
 class TypeInfo {
 public:
     TypeInfo(std::string name, const TypeInfo* base, TypeKind kind);
@@ -90,6 +94,13 @@ public:
     const OpInfo* FindOp(std::string_view name) const;
     std::vector<const OpInfo*> Ops() const;
     int ExecutionOrder() const;
+    // The per-frame hooks this very class declares (HookBits); a class whose
+    // declarations cannot be told apart (overloads, private hooks) counts as
+    // declaring them all.
+    std::uint8_t DeclaredHooks() const { return declaredHooks_; }
+    // The C++ class described (null when unknown): lets the engine see that an
+    // object's class has no declaration of its own.
+    const std::type_info* Class() const { return class_; }
 
     // Factories: objects (components, assets) and plain records.
     Object* CreateObject() const { return createObject_ ? createObject_() : nullptr; }
@@ -112,6 +123,10 @@ public:
         create_ = create;
         createObject_ = createObject;
     }
+    void SetClass(const std::type_info* cls, std::uint8_t declaredHooks) {
+        class_ = cls;
+        declaredHooks_ = declaredHooks;
+    }
     void SetCppName(std::string name) { cppName_ = std::move(name); }
     // Adds the type to the registry. A name already taken by another type is refused and
     // recorded in DeclarationErrors(), as is a field declared twice (AddField).
@@ -126,6 +141,8 @@ private:
     std::vector<OpInfo> ops_;
     int order_ = 0;
     bool hasOrder_ = false;
+    std::uint8_t declaredHooks_ = kAllHooks;
+    const std::type_info* class_ = nullptr;
     std::shared_ptr<void> (*create_)() = nullptr;
     Object* (*createObject_)() = nullptr;
 };

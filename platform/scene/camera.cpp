@@ -1,6 +1,9 @@
 #include "platform/scene/camera.h"
 
+#include "platform/core/slot_list.h"
 #include "platform/scene/engine.h"
+
+#include <vector>
 
 namespace gulch {
 
@@ -39,9 +42,23 @@ void Camera::ScreenPointToRay(const Vec2& pixel, Vec3& origin, Vec3& direction) 
     direction = glm::normalize(Vec3(b) / b.w - origin);
 }
 
+namespace {
+// Cameras between their enabling and disabling calls (every engine's: there is
+// one at a time, and destruction disables).
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+void Camera::OnEnable() { SlotListAdd(Enabled(), *this, &Camera::slot_); }
+void Camera::OnDisable() { SlotListRemove(Enabled(), *this, &Camera::slot_); }
+
 Camera* Camera::Main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
+    // One camera: it is the answer. Several: the first in scene order, as below.
+    if (Enabled().size() == 1 && Enabled().front()->IsEnabled()) return Enabled().front();
     Camera* first = nullptr;
     for (Camera* c : e->FindObjectsOfType<Camera>()) {
         if (!c->IsEnabled()) continue;

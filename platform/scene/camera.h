@@ -25,7 +25,15 @@ public:
     void ScreenPointToRay(const Vec2& pixel, Vec3& origin, Vec3& direction) const;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera.
+    // With one camera in the world (the game's case) this is one look-up in the
+    // list of enabled cameras, not a walk of the scene.
     static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::size_t slot_ = 0;  // index in the list of enabled cameras
 };
 
 }  // namespace gulch

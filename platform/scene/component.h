@@ -92,6 +92,8 @@ private:
     bool destroyed_ = false;
     std::uint64_t sequence_ = 0;  // creation order, ties within an execution order
     int order_ = 0;
+    std::uint8_t lists_ = 0;  // the engine's behaviour lists this one joins (bit per list)
+    std::size_t listSlot_[4] = {~std::size_t{0}, ~std::size_t{0}, ~std::size_t{0}, ~std::size_t{0}};
     std::vector<RoutineHandle> routines_;
 };
 

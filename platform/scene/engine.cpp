@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +22,20 @@ void StartOwnedRoutine(Object* owner, Routine r) {
 bool Alive(ObjectId id, const Object* o) { return Object::Lookup(id) == o; }
 SceneObject* LookupObject(ObjectId id) { return static_cast<SceneObject*>(Object::Lookup(id)); }
 std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+// Brackets one part of the frame for the probe, when there is one.
+struct ProbeScope {
+    FrameProbe* probe;
+    ProbeScope(FrameProbe* p, const char* part, const EngineSystem* s = nullptr) : probe(p) {
+        if (probe) probe->Begin(part, s);
+    }
+    ~ProbeScope() {
+        if (probe) probe->End();
+    }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+};
+
 }  // namespace
 
 // Sort key of the lifecycle calls: execution order, then creation order.
@@ -33,7 +48,7 @@ Engine::Engine() {
     g_current = this;
     Scheduler::SetCurrent(&scheduler_);
     reflect::SetRoutineStarter(&StartOwnedRoutine);
-    behaviours_.reserve(4096);
+    for (auto& list : lists_) list.reserve(4096);
     newBehaviours_.reserve(256);
     startQueue_.reserve(256);
 }
@@ -242,13 +257,11 @@ void Engine::DestroyRoots(SceneSlot slot) {
 
 void Engine::Unregister(Behaviour& b) {
     b.destroyed_ = true;
-    auto it = std::lower_bound(behaviours_.begin(), behaviours_.end(), &b, [](const Behaviour* x, const Behaviour* y) {
-        if (!x) return false;
-        return BehaviourOrder::Less(x, y);
-    });
-    // Nulls in the list break the binary search's order: fall back to a scan.
-    if (it != behaviours_.end() && *it == &b) *it = nullptr;
-    else std::replace(behaviours_.begin(), behaviours_.end(), &b, static_cast<Behaviour*>(nullptr));
+    for (int k = 0; k < kListCount; ++k) {
+        auto& list = lists_[k];
+        const std::size_t i = b.listSlot_[k];
+        if (i < list.size() && list[i] == &b) list[i] = nullptr;
+    }
     std::replace(newBehaviours_.begin(), newBehaviours_.end(), &b, static_cast<Behaviour*>(nullptr));
     std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
     std::replace(batchAwake_.begin(), batchAwake_.end(), &b, static_cast<Behaviour*>(nullptr));
@@ -362,6 +375,7 @@ void Engine::OnComponentAttached(Component* c) {
     if (!b) return;
     b->order_ = b->Type().ExecutionOrder();
     b->sequence_ = ++sequence_;
+    b->lists_ = HookListsOf(*b);
     newBehaviours_.push_back(b);
     SceneObject& o = b->GetSceneObject();
     if (o.IsTemplate() || !o.activeInHierarchy_) return;  // creation waits for activation
@@ -544,20 +558,51 @@ void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
     ActivateTree(o, parentActive);
 }
 
-void Engine::MergeNewBehaviours() {
-    if (passDepth_ > 0) return;  // a walk of the list is under way: merge before the next
-    if (behavioursDirty_) {
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-        behavioursDirty_ = false;
+// The lists a behaviour joins: all, and each per-frame hook its class (or a
+// class between it and Behaviour) declares. A class without a description of
+// its own joins every list, as its hooks cannot be told.
+std::uint8_t Engine::HookListsOf(const Behaviour& b) {
+    const reflect::TypeInfo* t = &b.Type();
+    std::uint8_t hooks = reflect::kAllHooks;
+    if (t->Class() && *t->Class() == typeid(b)) {
+        hooks = 0;
+        const reflect::TypeInfo* root = &Behaviour::StaticType();
+        for (; t && t != root; t = t->Base()) hooks |= t->DeclaredHooks();
     }
-    if (newBehaviours_.empty()) return;
-    std::size_t mid = behaviours_.size();
-    for (Behaviour* b : newBehaviours_)
-        if (b) behaviours_.push_back(b);
-    newBehaviours_.clear();
+    std::uint8_t lists = 1u << kAllList;
+    if (hooks & reflect::kHookFixedUpdate) lists |= 1u << kFixedList;
+    if (hooks & reflect::kHookUpdate) lists |= 1u << kUpdateList;
+    if (hooks & reflect::kHookLateUpdate) lists |= 1u << kLateList;
+    return lists;
+}
+
+void Engine::MergeNewBehaviours() {
+    if (passDepth_ > 0) return;  // a walk of the lists is under way: merge before the next
+    if (!behavioursDirty_ && newBehaviours_.empty()) return;
+    const bool compact = behavioursDirty_;
+    behavioursDirty_ = false;
     auto less = [](const Behaviour* a, const Behaviour* b) { return BehaviourOrder::Less(a, b); };
-    std::sort(behaviours_.begin() + static_cast<long>(mid), behaviours_.end(), less);
-    std::inplace_merge(behaviours_.begin(), behaviours_.begin() + static_cast<long>(mid), behaviours_.end(), less);
+    std::erase(newBehaviours_, nullptr);
+    std::sort(newBehaviours_.begin(), newBehaviours_.end(), less);
+    for (int k = 0; k < kListCount; ++k) {
+        auto& list = lists_[k];
+        bool changed = false;
+        if (compact) {
+            const std::size_t before = list.size();
+            std::erase(list, nullptr);
+            changed = list.size() != before;
+        }
+        const std::size_t mid = list.size();
+        for (Behaviour* b : newBehaviours_)
+            if (b->lists_ & (1u << k)) list.push_back(b);
+        if (list.size() != mid) {
+            std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), less);
+            changed = true;
+        }
+        if (changed)
+            for (std::size_t i = 0; i < list.size(); ++i) list[i]->listSlot_[k] = i;
+    }
+    newBehaviours_.clear();
 }
 
 void Engine::ProcessStarts() {
@@ -579,13 +624,15 @@ void Engine::ProcessStarts() {
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr), startQueue_.end());
 }
 
-#define GULCH_CALL_EACH(hook)                                                              \
+#define GULCH_CALL_EACH(hook, listIndex)                                                   \
     do {                                                                                   \
+        ProbeScope probe_scope(probe_, #hook);                                             \
         MergeNewBehaviours();                                                              \
         ++passDepth_;                                                                      \
-        const std::size_t n = behaviours_.size();                                          \
+        const auto& list = lists_[listIndex];                                              \
+        const std::size_t n = list.size();                                                 \
         for (std::size_t i = 0; i < n; ++i) {                                              \
-            Behaviour* b = behaviours_[i];                                                 \
+            Behaviour* b = list[i];                                                        \
             if (!b || !b->enabledCalled_ || !b->started_ || b->GetSceneObject().destroying_) continue; \
             b->hook();                                                                     \
         }                                                                                  \
@@ -603,12 +650,18 @@ void Engine::Step(float dt) {
     ++t.frameCount;
     scheduler_.BeginFrame(t.frameCount, t.time, t.unscaledTime);
 
-    auto bySystems = [&](auto fn) {
-        for (auto& s : systems_) fn(*s);
+    auto bySystems = [&](const char* part, auto fn) {
+        for (auto& s : systems_) {
+            ProbeScope scope(probe_, part, s.get());
+            fn(*s);
+        }
     };
-    bySystems([&](EngineSystem& s) { s.BeginFrame(*this); });
+    bySystems("BeginFrame", [&](EngineSystem& s) { s.BeginFrame(*this); });
     mainThread_.Drain();
-    ProcessStarts();
+    {
+        ProbeScope scope(probe_, "Start");
+        ProcessStarts();
+    }
 
     t.fixedAccumulator += t.deltaTime;
     int steps = 0;
@@ -621,30 +674,45 @@ void Engine::Step(float dt) {
         ++steps;
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;
-        GULCH_CALL_EACH(FixedUpdate);
-        bySystems([&](EngineSystem& s) { s.FixedStep(*this, t.fixedDeltaTime); });
-        bySystems([&](EngineSystem& s) { s.Simulate(*this, t.fixedDeltaTime); });
-        scheduler_.ResumeFixed();
+        GULCH_CALL_EACH(FixedUpdate, kFixedList);
+        bySystems("FixedStep", [&](EngineSystem& s) { s.FixedStep(*this, t.fixedDeltaTime); });
+        bySystems("Simulate", [&](EngineSystem& s) { s.Simulate(*this, t.fixedDeltaTime); });
+        {
+            ProbeScope scope(probe_, "Routines");
+            scheduler_.ResumeFixed();
+        }
         t.inFixedStep = false;
     }
 
-    ProcessStarts();
-    GULCH_CALL_EACH(Update);
-    scheduler_.ResumeFrame();
-    bySystems([&](EngineSystem& s) { s.Update(*this); });
-    RunInvokes();
+    {
+        ProbeScope scope(probe_, "Start");
+        ProcessStarts();
+    }
+    GULCH_CALL_EACH(Update, kUpdateList);
+    {
+        ProbeScope scope(probe_, "Routines");
+        scheduler_.ResumeFrame();
+    }
+    bySystems("Update", [&](EngineSystem& s) { s.Update(*this); });
+    {
+        ProbeScope scope(probe_, "Invokes");
+        RunInvokes();
+    }
 
-    GULCH_CALL_EACH(LateUpdate);
-    bySystems([&](EngineSystem& s) { s.LateUpdate(*this); });
-    bySystems([&](EngineSystem& s) { s.Render(*this); });
+    GULCH_CALL_EACH(LateUpdate, kLateList);
+    bySystems("LateUpdate", [&](EngineSystem& s) { s.LateUpdate(*this); });
+    bySystems("Render", [&](EngineSystem& s) { s.Render(*this); });
 
-    ProcessDestroyQueue();
+    {
+        ProbeScope scope(probe_, "Destroy");
+        ProcessDestroyQueue();
+    }
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         LoadSceneNow(name);
     }
-    bySystems([&](EngineSystem& s) { s.EndFrame(*this); });
+    bySystems("EndFrame", [&](EngineSystem& s) { s.EndFrame(*this); });
 }
 
 #undef GULCH_CALL_EACH
@@ -826,9 +894,9 @@ void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
 void Engine::SendApplicationPause(bool paused) {
     MergeNewBehaviours();
     ++passDepth_;
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = lists_[kAllList].size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
+        if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
     --passDepth_;
     for (auto& s : systems_) s->OnApplicationPause(*this, paused);
 }
@@ -849,9 +917,9 @@ void Engine::SendApplicationQuit() {
     for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();
     ++passDepth_;
-    const std::size_t n = behaviours_.size();
+    const std::size_t n = lists_[kAllList].size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationQuit();
+        if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationQuit();
     --passDepth_;
     for (auto& s : systems_) s->OnApplicationQuit(*this);
 }

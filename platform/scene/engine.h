@@ -34,6 +34,8 @@ public:
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
     Scheduler& Routines() { return scheduler_; }
+    // Times the frame's parts (see FrameProbe); null stops. Not owned.
+    void SetProbe(FrameProbe* probe) { probe_ = probe; }
     // Jobs other threads post run at the start of the next frame. Threads capture this
     // reference on the main thread; it lives as long as the engine (its systems, and the
     // threads they own, are stopped first).
@@ -174,6 +176,7 @@ private:
     void Unregister(Behaviour& b);
     void RunInvokes();
     void MergeNewBehaviours();
+    static std::uint8_t HookListsOf(const Behaviour& b);
     void UnloadActiveScene();
     SceneObject* NewObject(std::string name, Transform* parent, SceneSlot slot);
     std::vector<SceneObject*>& RootsOf(SceneSlot slot);
@@ -185,9 +188,14 @@ private:
     AssetRegistry assets_;
     MainThreadQueue mainThread_;  // before systems_: outlives the threads systems own
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    FrameProbe* probe_ = nullptr;
 
     std::vector<SceneObject*> roots_[3];
-    std::vector<Behaviour*> behaviours_;     // sorted by (order, sequence); null = removed
+    // Every behaviour, then those whose class declares each per-frame hook
+    // (physics step, each frame, after update): all sorted by (order,
+    // sequence), null = removed. Each behaviour keeps its index in each list.
+    enum List { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+    std::vector<Behaviour*> lists_[kListCount];
     std::vector<Behaviour*> newBehaviours_;  // merged in before the next pass
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> batchAwake_;
@@ -202,7 +210,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::uint64_t sequence_ = 0;
     int batchDepth_ = 0;
-    int passDepth_ = 0;  // inside a walk of behaviours_: its indices must not move
+    int passDepth_ = 0;  // inside a walk of the lists: their indices must not move
     bool behavioursDirty_ = false;
     bool quitting_ = false;
 };

@@ -37,4 +37,15 @@ public:
     virtual void OnApplicationQuit(Engine&) {}
 };
 
+// Optional timing of a frame's parts (benchmarks, profilers). When one is set,
+// the engine calls Begin before and End after each pass of behaviour calls,
+// each routine resume, and each system's call; `system` is null for the
+// engine's own parts. Nothing is called when none is set.
+class FrameProbe {
+public:
+    virtual ~FrameProbe() = default;
+    virtual void Begin(const char* part, const EngineSystem* system) = 0;
+    virtual void End() = 0;
+};
+
 }  // namespace gulch

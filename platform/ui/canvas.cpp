@@ -105,10 +105,14 @@ const std::vector<Canvas*>& SortedCanvases() {
         Canvas* c = ref.Get();
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) sorted.push_back(c);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    // A stable insertion sort: a handful of canvases, and unlike std::stable_sort
+    // it takes no buffer from the heap every frame.
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(sorted[j], sorted[j - 1]); --j) std::swap(sorted[j], sorted[j - 1]);
     return sorted;
 }
 

@@ -41,7 +41,8 @@ Shot DrawTown(render::GraphicsApi api) {
     if (!renderer) return shot;
     Engine& engine = game.GetEngine();
     RenderSystem* rs = InstallRenderSystem(engine, std::move(renderer));
-    for (int i = 0; i < 3; ++i) engine.Step(1.f / 60);
+    // Past the opening fade from black (0.3 s).
+    for (int i = 0; i < 24; ++i) engine.Step(1.f / 60);
     shot.pixels = rs->GetRenderer().ReadPixels();
     shot.drawCalls = rs->LastStats().drawCalls;
     Camera* cam = Camera::Main();
@@ -80,9 +81,10 @@ TEST(TownRender, APlayerSeesTheStreetAndTheCowboy) {
     Color32 street = At(s, int(s.feet.x), int(s.feet.y));
     EXPECT_TRUE(street.r > street.g && street.g > street.b && street.r > 120)
         << int(street.r) << "," << int(street.g) << "," << int(street.b);
-    // One instanced call per distinct model in view and per world-space canvas: goods, pads,
-    // shells and their price canvases, resources with a model per slice.
-    EXPECT_LE(s.drawCalls, 64) << "the town's draw-call budget";
+    // One call per model and per world-space canvas: the economy added the goods, pad and
+    // shell models and the pads' price canvases; resources that lose slices bring a model
+    // per slice (stump, three trunk slices, three crowns, berries, hay).
+    EXPECT_LE(s.drawCalls, 72) << "the town's draw-call budget";
     EXPECT_GT(s.drawCalls, 5);
 }
 

@@ -15,6 +15,9 @@
 #include "frame/pool_manager.h"
 #include "frame/singleton.h"
 #include "frame/variables.h"
+#include "flow/game_controller.h"
+#include "platform/device/data_folder.h"
+#include "platform/sdk/services.h"
 #include "goods/resource.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_system.h"
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace gulch::test {
@@ -45,14 +49,11 @@ public:
     void Release() override { PoolManager::Instance()->ReturnToPoolByName(this); }
 };
 
-// Stands in for the play flow's controller (the registry finds it by its
-// declared name): counts the results and taps it is told.
-class GameController : public Behaviour {
-    GULCH_OBJECT(GameController, Behaviour)
+// Counts a result channel's raises and remembers the last result.
+class ResultLog : public IGameEventListener<bool> {
 public:
-    int losses = 0, wins = 0, vibrations = 0;
-    void Result(bool isWin) { (isWin ? wins : losses)++; }
-    void Vibrate() { ++vibrations; }
+    int losses = 0, wins = 0;
+    void OnEventRaised(bool isWin) override { (isWin ? wins : losses)++; }
 };
 
 class Battlefield : public ::testing::Test {
@@ -60,12 +61,16 @@ protected:
     void SetUp() override {
         Singleton<>::Quitting = false;
         random::Seed(11);
+        device::SetDataFolder((std::filesystem::temp_directory_path() / "gulch-test-battle").string());
+        haptics = &sdk::Install(engine).haptics;
         input::Install(engine);
         physics::Install(engine);
         tween::Install(engine);
         anim::Install(engine);
         audio::Install(engine, audio::Backend::Null);
         death = engine.Assets().Create<TransformEvent>("CowboyDeath");
+        resultChannel = engine.Assets().Create<BoolEvent>("Result");
+        resultChannel->RegisterListener(&results);
         damage = engine.Assets().Create<FloatVariable>("BulletDamage");
         damage->value = 25;
         speed = engine.Assets().Create<FloatVariable>("BulletSpeed");
@@ -84,7 +89,8 @@ protected:
             pools->bulletShellTemplate = shellTemplate;
             battle = e.CreateObject("Battle", &root->GetTransform())->AddComponent<BattleController>();
             battle->CowboyDeath = death;
-            results = e.CreateObject("Results", &root->GetTransform())->AddComponent<GameController>();
+            e.CreateObject("GameController", &root->GetTransform())->AddComponent<GameController>()->onResult =
+                resultChannel;
             BuildScene(e);
             return true;
         });
@@ -218,7 +224,9 @@ protected:
     PooledObjectSO* itemKind = nullptr;
     PoolManager* pools = nullptr;
     BattleController* battle = nullptr;
-    GameController* results = nullptr;
+    BoolEvent* resultChannel = nullptr;
+    ResultLog results;
+    sdk::LocalHaptics* haptics = nullptr;
     std::vector<int> deaths;
 };
 

@@ -87,7 +87,7 @@ TEST_F(Combatants, HealthReachingExactlyZeroKillsOnceAndHidesASecondLater) {
     EXPECT_TRUE(c->GetSceneObject().ActiveSelf());
     Seconds(0.2f);
     EXPECT_FALSE(c->GetSceneObject().ActiveSelf()) << "hidden 1 s after death";
-    EXPECT_EQ(results->losses, 0) << "an enemy or ally dying reports no result";
+    EXPECT_EQ(results.losses, 0) << "an enemy or ally dying reports no result";
 }
 
 TEST_F(Combatants, AHitFlashesTheBodyAndDeathGreysItOut) {

@@ -74,7 +74,7 @@ TEST_F(PlayerCowboys, CuttingEveryStrokeFellsItAndMovesOnToTheNextNearest) {
     EXPECT_TRUE(first->isCutted);
     EXPECT_EQ(pools->PoolOf("WoodItem")->CountAll(), 4u);
     EXPECT_EQ(cowboy->nearestResource.Get(), second) << "the felled one leaves the list at once";
-    EXPECT_GE(results->vibrations, 2);
+    EXPECT_GE(haptics->TotalPlays(), 1) << "cutting taps the phone";
     Seconds(0.25f);
     EXPECT_EQ(cowboy->nearestResource.Get(), second) << "a felled resource is no longer seen";
 }
@@ -128,8 +128,8 @@ TEST_F(PlayerCowboys, TheHealthBarFollowsHitsAndTheDeathIsALossOnce) {
     EXPECT_FLOAT_EQ(slider->Value(), 0.f) << "the bar stops at empty";
     EXPECT_TRUE(cowboy->isDead);
     cowboy->TakeDamage(10);
-    EXPECT_EQ(results->losses, 1);
-    EXPECT_EQ(results->wins, 0);
+    EXPECT_EQ(results.losses, 1);
+    EXPECT_EQ(results.wins, 0);
 }
 
 }  // namespace

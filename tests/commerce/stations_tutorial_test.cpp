@@ -17,9 +17,17 @@ public:
         Frames(30);
         return Get<ResourceMaker>(kBrewery);
     }
+    // The preference keys outlive a test's save folder: each guide test starts new.
+    Tutorial* FreshGuide() {
+        PlayerPrefs::SetInt("IsTutorialComplete", 0);
+        PlayerPrefs::SetInt("DestinationCount", 0);
+        PlayerPrefs::SetInt("IsShowTutorial", 0);
+        Start();
+        return Get<Tutorial>("Player/Guide");
+    }
 };
 
-TEST_F(Stations, IntakeTakesWhatTheTrayHoldsAndABatchBecomesAProduct) {
+TEST_F(Stations, IntakeFillsTheTrayAndABatchBecomesAProduct) {
     StopBank();
     ResourceMaker* station = OpenBrewery();
     ASSERT_NE(station, nullptr);
@@ -28,55 +36,47 @@ TEST_F(Stations, IntakeTakesWhatTheTrayHoldsAndABatchBecomesAProduct) {
     ASSERT_NE(tray, nullptr);
     ASSERT_NE(out, nullptr);
     tray->maxCollectibles = 5;
-    station->requireCollectible = 3;
+    station->requireCollectible = 100;  // no batch yet: the intake alone
     station->processTime = 3.f;
-    station->ResourceProcess();  // nothing in the tray: stops by itself
-    Seconds(1.5f);
-    EXPECT_FALSE(station->isProcessing);
 
     SetCount(CollectibleType::Hay, 7);
     StandOn(std::string(kBrewery) + "/Tray");  // the intake zone lies in front of the tray
-    // Intake: 0.5 s after arriving, stops at the tray's capacity.
     Seconds(0.4f);
-    EXPECT_EQ(Count(CollectibleType::Hay), 7);
+    EXPECT_EQ(Count(CollectibleType::Hay), 7);  // nothing before 0.5 s
     Seconds(1.2f);
     EXPECT_EQ(Count(CollectibleType::Hay), 2);
-    EXPECT_EQ(tray->ItemCount() + out->ItemCount() * 3, 5);
-    // One batch of 3 about 5 s after processing started (1 s + 0.3 + 0.25 + 3 + 0.4).
+    EXPECT_EQ(tray->ItemCount(), 5);
+    EXPECT_EQ(station->_CollectibleUI->qtyText->text, "5/5");
+    Leave();
+
+    // A batch of 3 with a 3 s process: one product, two wait for a third.
+    station->requireCollectible = 3;
+    station->ResourceProcess();
     Seconds(5.5f);
     EXPECT_EQ(out->ItemCount(), 1);
-    EXPECT_EQ(tray->ItemCount(), 2);  // two wait for a third
+    EXPECT_EQ(tray->ItemCount(), 2);
     ASSERT_FALSE(out->_Collectibles.empty());
     EXPECT_EQ(out->_Collectibles.back()->count, 1);
     EXPECT_EQ(out->_Collectibles.back()->_collectibleType, CollectibleType::Beer);
-    Text* label = station->_CollectibleUI->qtyText.Get();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text, "2/5");
+    EXPECT_EQ(station->_CollectibleUI->qtyText->text, "2/5");
 }
 
-TEST_F(Stations, LabelReadsFullTrayAndABatchOfZeroIsRefused) {
+TEST_F(Stations, ABatchOfZeroIsRefusedWithALine) {
     StopBank();
     ResourceMaker* station = OpenBrewery();
-    CollectibleLayout* tray = station->_CollectibleLayout.Get();
-    tray->maxCollectibles = 5;
-    station->requireCollectible = 100;  // keeps the tray full for the label
-    SetCount(CollectibleType::Hay, 7);
-    StandOn(std::string(kBrewery) + "/Tray");
-    Seconds(2.f);
-    EXPECT_EQ(station->_CollectibleUI->qtyText->text, "5/5");
-
+    ASSERT_NE(station, nullptr);
     LogCapture log;
-    // A station declared with a batch of 0.
     station->requireCollectible = 0;
     SceneObject* bad = engine().Instantiate(station->GetSceneObject());
     EXPECT_TRUE(log.Contains("needs at least 1")) << "batch 0 must be refused with a line";
     auto* refused = bad->GetComponent<ResourceMaker>();
+    refused->isProcessing = false;
     refused->ResourceProcess();
     EXPECT_FALSE(refused->isProcessing);
 }
 
 TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
-    Tutorial* guide = Get<Tutorial>("Player/Guide");
+    Tutorial* guide = FreshGuide();
     ASSERT_NE(guide, nullptr);
     ASSERT_EQ(guide->StepCount(), 3);
     EXPECT_EQ(guide->destinationCount, 0);
@@ -114,7 +114,7 @@ TEST_F(Stations, TutorialResumesAtItsStepAndStaysHiddenOnceComplete) {
 // The fruit stand's pad paid before the guide points at it: the guide passes
 // that step when it gets there.
 TEST_F(Stations, TutorialPassesAStepDoneAhead) {
-    Tutorial* guide = Get<Tutorial>("Player/Guide");
+    Tutorial* guide = FreshGuide();
     Pay("Pad_FruitStand");
     EXPECT_EQ(guide->destinationCount, 0);
     SetCount(CollectibleType::DragonFruit, 3);
@@ -124,6 +124,7 @@ TEST_F(Stations, TutorialPassesAStepDoneAhead) {
 }
 
 TEST_F(Stations, TutorialStoredStepOutsideTheStepsIsClamped) {
+    FreshGuide();
     PlayerPrefs::SetInt("DestinationCount", 9);
     Start();
     Tutorial* guide = Get<Tutorial>("Player/Guide");

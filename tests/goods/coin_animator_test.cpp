@@ -52,10 +52,12 @@ TEST_F(Economy, AnAnimatorWithAConfigurationErrorDoesNothing) {
         EXPECT_TRUE(capture.Contains(missingArea ? "You want to use custom area but the area field is empty."
                                                  : "Coin Image Prefab is null."));
         EXPECT_TRUE(a->HasConfigurationError());
-        std::size_t objects = engine().ObjectCount();
+        // Counted on the canvas the coins would fly on: the town itself creates objects
+        // (customers, goods) over these seconds.
+        const int onCanvas = a->_canvas->ChildCount();
         a->AnimateCoins();
         Seconds(3.5f);
-        EXPECT_EQ(engine().ObjectCount(), objects) << "nothing copied";
+        EXPECT_EQ(a->_canvas->ChildCount(), onCanvas) << "nothing copied";
         engine().Destroy(o);
         Frames(1);
     }

@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "goods/coin_manager.h"
 #include "goods/collectible_ui.h"
 #include "goods/records.h"
 #include "platform/ui/graphic.h"
@@ -98,6 +99,40 @@ TEST_F(Economy, ALooseItemIsPickedUpOnceAndFliesIntoThePlayer) {
     EXPECT_EQ(Count(CollectibleType::Wood), before + 4) << "two contacts, one pick-up";
     Seconds(1);
     EXPECT_FALSE(item->GetSceneObject().ActiveSelf()) << "back in its pool";
+}
+
+}  // namespace
+}  // namespace gulch::test
+
+
+namespace gulch::test {
+namespace {
+
+TEST_F(Economy, CoinLabelCountsUpAndAddsAtOnce) {
+    CoinManager* coins = CoinManager::Instance();
+    ASSERT_NE(coins, nullptr);
+    coins->coins = 40;
+    coins->AddCoinsWithCounter(100);
+    EXPECT_EQ(coins->coins, 140);
+    Seconds(0.6f);
+    coins->AddCoinsOnVictory();
+    EXPECT_EQ(coins->coins, 640) << "the total is added at once, the texts count up";
+    coins->AddMoney();
+    EXPECT_EQ(coins->coins, 5640);
+}
+
+TEST_F(Economy, LandingsEndTurnedByKind) {
+    for (int k = 0; k < kCollectibleTypeCount; ++k) {
+        SCOPED_TRACE(k);
+        Collectible* item = LooseItem(*this, CollectibleType(k));
+        Pile("StableWoodPile")->AddItem(item);
+        item->DropToLayout(player->GetTransform().Position(), false);
+        Seconds(0.5f);
+        Quat expected = (k == 6 || k == 7) ? QuatFromEuler({0, 90, 90}) : Quat(1, 0, 0, 0);
+        EXPECT_NEAR(std::abs(glm::dot(item->Visual()->LocalRotation(), expected)), 1.f, 1e-4f);
+        EXPECT_NEAR(glm::length(item->Visual()->LocalPosition()), 0.f, 1e-4f);
+        EXPECT_FALSE(item->_collider->IsEnabled());
+    }
 }
 
 }  // namespace

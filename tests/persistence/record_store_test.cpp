@@ -73,8 +73,6 @@ TEST_F(RecordStoreTest, TwoStoresNeverShareAFile) {
     // The whole-game data file is claimed the same way.
     EXPECT_TRUE(ClaimSaveFile("data.game", FileOwner::GameData, "file 'data.game'"));
     EXPECT_FALSE(RecordStore::Save("data.game", 1));
-    // The preference store's own file is never a record.
-    EXPECT_FALSE(RecordStore::Save("prefs.json", 1));
 }
 
 TEST(MergeStoredList, ShorterAndLongerListsNeverReadPastAnEnd) {

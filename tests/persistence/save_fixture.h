@@ -15,14 +15,16 @@ class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         device::SetDataFolder(temp_.Path());
-        SaveSystem::ResetSaveFolderForTests();
+        SaveSystem::ResetSaveFolder();
         ResetSaveFileClaims();
     }
     void TearDown() override {
         device::SetWriteFaultHookForTests({});
         device::SetDataFolder({});
-        SaveSystem::ResetSaveFolderForTests();
+        SaveSystem::ResetSaveFolder();
         ResetSaveFileClaims();
+        std::error_code ec;
+        std::filesystem::remove_all(temp_.Path() + "-prefs", ec);  // the preference store's sibling folder
     }
     std::string File(const std::string& name) const { return temp_ / name; }
     TempFolder temp_;

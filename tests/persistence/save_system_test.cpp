@@ -2,7 +2,9 @@
 // files moved aside, ClearData.
 #include "persistence/player_prefs.h"
 #include "persistence/zubrel_player_prefs.h"
+#include "platform/device/preferences.h"
 #include "platform/core/log.h"
+#include "platform/device/preferences.h"
 #include "tests/persistence/save_fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +33,7 @@ TEST_F(SaveSystemTest, TypedKeysDefaultThenStoreAndSurviveARestart) {
     EXPECT_EQ(nlohmann::json::parse(ReadText(File("Pistol.json"))), nlohmann::json({{"value", 7}}));
     EXPECT_EQ(nlohmann::json::parse(ReadText(File("Flag.json")))["value"], true);
 
-    SaveSystem::ResetSaveFolderForTests();  // a new run reads the same folder
+    SaveSystem::ResetSaveFolder();  // a new run reads the same folder
     EXPECT_EQ(ZubrelPlayerPrefs::GetInt("Pistol"), 7);
     EXPECT_EQ(ZubrelPlayerPrefs::GetInt("Pistol", 5), 7);
     EXPECT_EQ(ZubrelPlayerPrefs::GetString("Name"), "Ann \"Kid\"");
@@ -51,7 +53,7 @@ TEST_F(SaveSystemTest, ACrashMidWriteLeavesTheOldValue) {
     device::SetWriteFaultHookForTests([](const std::string&) { return device::WriteFault::Crash; });
     ZubrelPlayerPrefs::SetInt("Pistol", 8);
     device::SetWriteFaultHookForTests({});
-    SaveSystem::ResetSaveFolderForTests();
+    SaveSystem::ResetSaveFolder();
     SaveSystem::Init();  // the next start clears the interrupted write's temporary file
     EXPECT_EQ(ZubrelPlayerPrefs::GetInt("Pistol"), 7);
     EXPECT_EQ(device::ListFiles(temp_.Path()), std::vector<std::string>{"Pistol.json"});
@@ -92,7 +94,7 @@ TEST_F(SaveSystemTest, ClearDataEmptiesTheFolderAndThePreferenceKeys) {
     // A missing folder is created and nothing is deleted.
     std::string missing = temp_ / "fresh";
     device::SetDataFolder(missing);
-    SaveSystem::ResetSaveFolderForTests();
+    SaveSystem::ResetSaveFolder();
     LogCapture log;
     SaveSystem::ClearData();
     EXPECT_TRUE(log.Contains("Data Clear"));
@@ -100,7 +102,7 @@ TEST_F(SaveSystemTest, ClearDataEmptiesTheFolderAndThePreferenceKeys) {
 
     // An existing one keeps itself and its subfolders and loses every file.
     device::SetDataFolder(temp_.Path());
-    SaveSystem::ResetSaveFolderForTests();
+    SaveSystem::ResetSaveFolder();
     ZubrelPlayerPrefs::SetInt("Pistol", 3);
     PlayerPrefs::SetInt("LevelIndex", 4);
     WriteText(File("Train.json"), "{}");
@@ -114,7 +116,8 @@ TEST_F(SaveSystemTest, ClearDataEmptiesTheFolderAndThePreferenceKeys) {
 TEST_F(SaveSystemTest, PreferenceKeysAreOnDiskAtOnce) {
     PlayerPrefs::SetInt("GamePlayCount", 3);
     PlayerPrefs::SetString("Sound", "True");
-    nlohmann::json onDisk = nlohmann::json::parse(ReadText(File("prefs.json")));
+    // The preference store keeps its file outside the save folder.
+    nlohmann::json onDisk = nlohmann::json::parse(ReadText(device::Prefs().FilePath()));
     EXPECT_NE(onDisk.dump().find("GamePlayCount"), std::string::npos);
     EXPECT_NE(onDisk.dump().find("True"), std::string::npos);
     PlayerPrefs::DeleteAll();

@@ -29,12 +29,12 @@ protected:
             wall->GetTransform().SetPosition({5, 1.5f, 0});
             wall->AddComponent<BoxCollider>()->size = {2, 3, 30};
             e.CreateObject("Surface")->AddComponent<NavMeshSurface>()->cellSize = 0.05f;
-            SceneObject* w = e.CreateObject("Walker");
+            SceneObject* w = e.CreateObject("NavWalker");
             w->SetActive(false);
             auto* agent = w->AddComponent<NavMeshAgent>();
             agent->stoppingDistance = 0.5f;
             agent->speed = 4.f;
-            walker = w->AddComponent<Walker>();
+            walker = w->AddComponent<NavWalker>();
             walker->stoppingThreshold.useConstant = true;
             walker->stoppingThreshold.constantValue = 1.f;
             w->SetActive(true);
@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < n; ++i) engine().Step(1.f / 60);
     }
     std::unique_ptr<app::Game> game;
-    Walker* walker = nullptr;
+    NavWalker* walker = nullptr;
 };
 
 int Nav::LayerOf(const char* name) { return LayerMask::NameToLayer(name); }

@@ -10,7 +10,7 @@ from . import progression as P
 KINDS = P.KINDS
 SPRITES = ["coin", "wood", "dragonfruit", "apple", "beer", "stone", "revolver", "shotgun", "hay"]
 ITEM_CLASS = {"Coin": "Money", "Wood": "Wood"}
-SAVE_EVENT = "SaveDataEvent"
+SAVE_EVENT = "SaveDataEvent"  # the game controller's save-data channel
 
 
 def rect(anchor, pivot, size, anchor_max=None):
@@ -176,7 +176,7 @@ def pad_object(pad, by_name):
              "active": False, "components": [{"type": "MeshRenderer", "model": model, "shadowRadius": 1.5}]}
     display = {"name": "Display", "active": ring1, "children": [
         {"name": "Ground", "position": [0, 0.03, 0], "components": [{"type": "MeshRenderer", "model": "pad/coin"}]},
-        world_canvas("Price", [0, 1.8, 0], [240, 150], [
+        world_canvas("Price", [0, 2.5, 0], [240, 150], [
             {"name": "Title", "position": [0, 50, 0], "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [240, 44]), text(pad["title"], 34, (1, 1, 1, 1), bold=True)]},
             {"name": "Labels", "position": [0, 0, 0], "components": [

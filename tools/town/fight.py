@@ -137,7 +137,7 @@ def player_children():
     ], active=False, scale=0.012)
     bar["components"].append({"type": "Slider", "interactable": False, "fillRect": "./Fill", "maxValue": 100,
                               "value": 100})
-    return tools + effects + [gun("Pistol", active=False, name="Weapons"), bar]
+    return tools + effects + [gun("Pistol", active=False, name="Weapons"), bar, death_listener("Player")]
 
 
 # ---- resources ----

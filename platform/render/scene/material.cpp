@@ -1,6 +1,7 @@
 #include "platform/render/scene/material.h"
 
 #include "platform/core/log.h"
+#include "platform/render/scene/texture.h"
 
 #include <algorithm>
 #include <mutex>
@@ -56,8 +57,18 @@ float Material::GetFloat(std::string_view name) const {
 void Material::SetTexture(std::string_view name, render::TextureId texture) {
     if (!IsTextureName(name)) return WarnOnce("texture", name);
     texture_ = texture;
+    textureAsset_.Reset();
     changed_ = true;
 }
+
+void Material::SetTexture(std::string_view name, const Texture* texture) {
+    if (!IsTextureName(name)) return WarnOnce("texture", name);
+    texture_ = {};
+    textureAsset_ = Ref<const Texture>(texture);
+    changed_ = true;
+}
+
+const Texture* Material::GetTextureAsset() const { return textureAsset_.Get(); }
 
 void Material::EnableKeyword(std::string_view keyword) {
     if (!IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);

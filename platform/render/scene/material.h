@@ -10,6 +10,7 @@
 // "_MainTex" / "_AlbedoMap". Keywords are remembered (emission is always on).
 // Unknown names change nothing and log one warning per name.
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/render/render_types.h"
 
 #include <string>
@@ -18,6 +19,8 @@
 
 namespace gulch {
 
+class Texture;
+
 class Material {
 public:
     void SetColor(std::string_view name, const Color& value);
@@ -25,8 +28,12 @@ public:
     Color GetColor(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
+    // An uploaded texture, or a Texture asset (uploaded when first drawn); each
+    // replaces the other.
     void SetTexture(std::string_view name, render::TextureId texture);
+    void SetTexture(std::string_view name, const Texture* texture);
     render::TextureId GetTexture() const { return texture_; }
+    const Texture* GetTextureAsset() const;
     void EnableKeyword(std::string_view keyword);
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
@@ -41,6 +48,7 @@ private:
     Color emission_ = Color::Clear();
     float saturation_ = 1.f;
     render::TextureId texture_{};
+    Ref<const Texture> textureAsset_;
     std::vector<std::string> keywords_;
     bool changed_ = false;
 };

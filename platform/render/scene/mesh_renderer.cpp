@@ -13,6 +13,7 @@ GULCH_DEFINE(MeshRenderer) {
     t.Field("model", &MeshRenderer::model);
     t.Field("color", &MeshRenderer::color);
     t.Field("castShadow", &MeshRenderer::castShadow);
+    t.Field("texture", &MeshRenderer::texture);
 }
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {

@@ -8,6 +8,7 @@
 #include "platform/render/scene/model_catalogue.h"
 #include "platform/render/scene/particle_system.h"
 #include "platform/render/scene/see_through_target.h"
+#include "platform/render/scene/texture.h"
 #include "platform/render/scene/trail_renderer.h"
 #include "platform/render/scene/ui_overlay.h"
 #include "platform/scene/camera.h"
@@ -62,6 +63,23 @@ render::MeshId RenderSystem::ModelMesh(std::string_view key) {
     if (const render::MeshData* mesh = ModelCatalogue::Shared().Find(key)) id = renderer_->UploadMesh(*mesh);
     models_.emplace(std::string(key), id);
     return id;
+}
+
+render::TextureId RenderSystem::TextureOf(const Material& material, const Texture* fallback) {
+    if (render::TextureId id = material.GetTexture()) return id;
+    if (const Texture* asset = material.GetTextureAsset()) return Upload(*asset);
+    return fallback ? Upload(*fallback) : render::TextureId{};
+}
+
+render::TextureId RenderSystem::Upload(const Texture& texture) {
+    const ObjectId key = texture.Id();
+    auto [it, added] = textureAssets_.try_emplace((std::uint64_t(key.index) << 32) | key.generation);
+    if (added) {
+        const int n = texture.PixelSize();
+        const std::vector<Color32> pixels = texture.Pixels();
+        it->second = renderer_->UploadTexture(n, n, pixels, texture.smooth);
+    }
+    return it->second;
 }
 
 render::MaterialId RenderSystem::MaterialFor(render::TextureId texture) {
@@ -187,7 +205,7 @@ void RenderSystem::DrawMeshes() {
         const Material& mat = *r->GetMaterial();
         render::InstanceParams params = mat.Params(r->color);
         if (auto it = fades_.find(r); it != fades_.end()) params.tint.a *= it->second;
-        renderer_->Submit(mesh, MaterialFor(mat.GetTexture()), t.LocalToWorld(), params);
+        renderer_->Submit(mesh, MaterialFor(TextureOf(mat, r->texture.Get())), t.LocalToWorld(), params);
         if (r->castShadow && r->shadowRadius > 0) {
             Vec3 p = t.Position();
             renderer_->SubmitBlobShadow(p + Vec3(0, kShadowLift, 0), r->shadowRadius * t.LossyScale().x);
@@ -206,7 +224,7 @@ void RenderSystem::DrawCharacters(float time) {
         render::InstanceParams params = c->GetMaterial()->Params(Color::White());
         params.palette = renderer_->AddBonePalette({pose.world.data(), static_cast<std::size_t>(pose.count)});
         const Transform& t = c->GetTransform();
-        renderer_->Submit(it->second, MaterialFor(c->GetMaterial()->GetTexture()), t.LocalToWorld(), params);
+        renderer_->Submit(it->second, MaterialFor(TextureOf(*c->GetMaterial())), t.LocalToWorld(), params);
         if (c->shadowRadius > 0)
             renderer_->SubmitBlobShadow(t.Position() + Vec3(0, kShadowLift, 0), c->shadowRadius * t.LossyScale().x);
     }

@@ -30,6 +30,8 @@ class ParticleSystem;
 class TrailRenderer;
 class Camera;
 class SeeThroughTarget;
+class Material;
+class Texture;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -86,6 +88,10 @@ private:
     void DrawUi(Engine& engine, Vec2 target);
     void DrawStick();
     render::MaterialId MaterialFor(render::TextureId texture);
+    // The material's texture on the GPU: its uploaded one, or its Texture asset
+    // (uploaded once, on first use).
+    render::TextureId TextureOf(const Material& material, const Texture* fallback = nullptr);
+    render::TextureId Upload(const Texture& texture);
 
     std::unique_ptr<render::Renderer> renderer_;
     render::Lighting lighting_;
@@ -93,6 +99,7 @@ private:
     render::FontId font_;
     render::MaterialId baseMaterial_;
     std::unordered_map<std::uint32_t, render::MaterialId> textureMaterials_;
+    std::unordered_map<std::uint64_t, render::TextureId> textureAssets_;  // by asset id
     std::unordered_map<std::string, render::MeshId, StringHash, std::equal_to<>> models_;
     std::unordered_map<std::uint32_t, render::MeshId> looks_;
     const input::OnScreenStick* stick_ = nullptr;

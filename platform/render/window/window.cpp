@@ -10,6 +10,7 @@
 #include "platform/audio/audio_scene_system.h"
 #endif
 #if GULCH_WINDOW_HAS_UI
+#include "platform/render/window/text_entry.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #endif
@@ -34,8 +35,8 @@ constexpr int kFingerBase = 1;  // finger pointers are numbered from here
 
 class WindowLoop {
 public:
-    WindowLoop(Engine& engine, RenderSystem& rs, input::Joystick& joystick)
-        : engine_(engine), rs_(rs), joystick_(joystick) {}
+    WindowLoop(Engine& engine, RenderSystem& rs, input::Joystick& joystick, const WindowOptions& options)
+        : engine_(engine), rs_(rs), joystick_(joystick), options_(options) {}
 
     bool quit = false;
     bool AppPaused() const { return appPaused_; }
@@ -49,6 +50,9 @@ public:
     }
 
     void Handle(const SDL_Event& e) {
+#if GULCH_WINDOW_HAS_UI
+        if (window::HandleTextEntry(e)) return;
+#endif
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT: Window(e.window); break;
@@ -138,21 +142,27 @@ private:
         switch (k.keysym.sym) {
             case SDLK_w: case SDLK_UP:
                 if (menu_.IsOpen()) { if (down) menu_.MoveSelection(-1); }
-                else joystick_.Keyboard().SetKey(input::Key::Up, down);
+                else if (!(down && PanelMove(-1))) joystick_.Keyboard().SetKey(input::Key::Up, down);
                 break;
             case SDLK_s: case SDLK_DOWN:
                 if (menu_.IsOpen()) { if (down) menu_.MoveSelection(1); }
-                else joystick_.Keyboard().SetKey(input::Key::Down, down);
+                else if (!(down && PanelMove(1))) joystick_.Keyboard().SetKey(input::Key::Down, down);
                 break;
             case SDLK_a: case SDLK_LEFT: joystick_.Keyboard().SetKey(input::Key::Left, down); break;
             case SDLK_d: case SDLK_RIGHT: joystick_.Keyboard().SetKey(input::Key::Right, down); break;
             case SDLK_ESCAPE:
-                if (down && !k.repeat) ToggleMenu();
+                if (down && !k.repeat && !(!menu_.IsOpen() && options_.onPanelBack && options_.onPanelBack()))
+                    ToggleMenu();
                 break;
             case SDLK_RETURN: case SDLK_SPACE:
-                if (down && !k.repeat && menu_.IsOpen()) Choose(menu_.Selected());
+                if (down && !k.repeat) {
+                    if (menu_.IsOpen()) Choose(menu_.Selected());
+                    else if (options_.onPanelSubmit) options_.onPanelSubmit();
+                }
                 break;
-            default: break;
+            default:
+                if (down && !k.repeat && !menu_.IsOpen() && options_.onKey) options_.onKey(SDL_GetKeyName(k.keysym.sym));
+                break;
         }
     }
 
@@ -198,12 +208,20 @@ private:
     }
     void ControllerButton(std::uint8_t button) {
         if (button == SDL_CONTROLLER_BUTTON_START) return ToggleMenu();
-        if (!menu_.IsOpen()) return;
+        if (!menu_.IsOpen()) {
+            if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) PanelMove(-1);
+            else if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) PanelMove(1);
+            else if (button == SDL_CONTROLLER_BUTTON_A && options_.onPanelSubmit) options_.onPanelSubmit();
+            else if (button == SDL_CONTROLLER_BUTTON_B && options_.onPanelBack) options_.onPanelBack();
+            return;
+        }
         if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) menu_.MoveSelection(-1);
         else if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) menu_.MoveSelection(1);
         else if (button == SDL_CONTROLLER_BUTTON_A) Choose(menu_.Selected());
         else if (button == SDL_CONTROLLER_BUTTON_B) ToggleMenu();
     }
+
+    bool PanelMove(int step) { return options_.onPanelMove && options_.onPanelMove(step); }
 
     void ToggleMenu() {
         Time& t = engine_.GetTime();
@@ -220,7 +238,10 @@ private:
     void Choose(PauseMenu::Action a) {
         switch (a) {
             case PauseMenu::Action::Resume: ToggleMenu(); break;
-            case PauseMenu::Action::Settings: menu_.ShowSettingsNote(); break;
+            case PauseMenu::Action::Settings:
+                if (options_.onSettings && options_.onSettings()) ToggleMenu();
+                else menu_.ShowSettingsNote();
+                break;
             case PauseMenu::Action::Quit: quit = true; break;
             case PauseMenu::Action::None: break;
         }
@@ -229,6 +250,7 @@ private:
     Engine& engine_;
     RenderSystem& rs_;
     input::Joystick& joystick_;
+    const WindowOptions& options_;
     PauseMenu menu_;
     std::vector<SDL_GameController*> controllers_;
     float savedTimeScale_ = 1.f;
@@ -308,7 +330,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
 #if GULCH_WINDOW_HAS_UI
     ui::Install(engine);
 #endif
-    WindowLoop loop(engine, *rs, in->Joystick());
+    WindowLoop loop(engine, *rs, in->Joystick(), options);
     rs->SetStick(&in->Joystick().Stick());
     rs->SetOverlayHook([&loop](render::Renderer& r, Vec2 size) { loop.DrawMenu(r, size); });
     loop.Resized();
@@ -321,6 +343,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
     for (int frame = 0; !loop.quit;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) loop.Handle(e);
+#if GULCH_WINDOW_HAS_UI
+        window::SyncTextInput();  // a tap may have focused (or left) an input field
+#endif
         if (loop.quit) break;
         if (loop.AppPaused()) {
             // The game is paused: time stands still and nothing steps. Wait for the

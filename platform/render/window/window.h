@@ -42,6 +42,17 @@ struct WindowOptions {
     bool audio = true;            // open the SDL audio device
     // Called once the window, renderer and systems exist, before the first frame.
     std::function<void(Engine&)> onStart;
+    // Keys the window does not use itself, when pressed, by SDL's key name ("F3", "Tab").
+    std::function<void(const std::string& key)> onKey;
+    // The pause menu's Settings: true when the game showed its own settings page (the menu
+    // then closes); unset or false shows the menu's "not available" note.
+    std::function<bool()> onSettings;
+    // Keys and the gamepad on the game's own panels, while the pause menu is closed: up/down
+    // (W/S, arrows, d-pad) move, Enter/Space/A press, Esc/B go back. Each returns true when an
+    // open panel took the input; otherwise it goes on to the joystick or the pause menu.
+    std::function<bool(int step)> onPanelMove;
+    std::function<bool()> onPanelSubmit;
+    std::function<bool()> onPanelBack;
 };
 
 // What a windowed run did, for --stats and for the caller's messages.

@@ -194,3 +194,38 @@ TEST(AudioSources, SettingsAreClampedAndGroupsResolve) {
     EXPECT_FALSE(a.CreateGroup("one too many").Valid());
     EXPECT_TRUE(log.Contains("all 16 groups"));
 }
+
+// A clip made on first use plays, ends and sounds exactly as one made up front;
+// keeping time on the null device never makes it.
+TEST(AudioClips, LazyClipIsMadeOnlyWhenHeard) {
+    const Clip sine = Sine(0.5f, 330.f);
+    AudioSystem eager, lazy;
+    int made = 0;
+    const ClipId e = eager.AddClip(sine);
+    const ClipId l = lazy.AddLazyClip(sine.channels, sine.sampleRate, sine.Frames(), [&] {
+        ++made;
+        return sine;
+    });
+    EXPECT_FLOAT_EQ(lazy.ClipLength(l), eager.ClipLength(e));
+    const SourceId se = eager.CreateSource(), sl = lazy.CreateSource();
+    eager.SetClip(se, e);
+    lazy.SetClip(sl, l);
+    eager.Play(se);
+    lazy.Play(sl);
+    AdvanceFor(eager, 0.2f);
+    AdvanceFor(lazy, 0.2f);
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(lazy.IsPlaying(sl));
+    std::vector<float> a(2 * 480), b(2 * 480);
+    eager.Render(a.data(), 480);
+    lazy.Render(b.data(), 480);  // something mixes now: the clip is made and the voice heard
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(a, b);
+    AdvanceFor(eager, 0.4f);
+    AdvanceFor(lazy, 0.4f);
+    EXPECT_FALSE(lazy.IsPlaying(sl));
+    EXPECT_EQ(lazy.MixerVoices(), eager.MixerVoices());
+    ASSERT_NE(lazy.GetClip(l), nullptr);
+    EXPECT_EQ(lazy.GetClip(l)->samples, sine.samples);
+    EXPECT_EQ(made, 1);
+}

@@ -190,3 +190,34 @@ TEST(SpscQueue, KeepsOrderAcrossThreads) {
     EXPECT_TRUE(small.Push(2));
     EXPECT_FALSE(small.Push(3));
 }
+
+// The null device advances instead of rendering: what is heard afterwards, and
+// when a voice ends, must not tell the two apart.
+TEST(Mixer, AdvanceMovesPlaybackExactlyAsRender) {
+    std::vector<float> clip(1000);
+    for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = std::sin(0.05f * static_cast<float>(i));
+    for (bool loop : {false, true}) {
+        Mixer rendered(48000), advanced(48000);
+        MixCommand play;
+        play.kind = MixCommand::Kind::PlayMain;
+        play.loop = loop;
+        play.data = clip.data();
+        play.frames = static_cast<std::int64_t>(clip.size());
+        play.sampleRate = 44100;
+        play.pitch = 1.37f;
+        play.volume = 0.8f;
+        rendered.Submit(play);
+        advanced.Submit(play);
+        std::vector<float> a(2 * 333), b(2 * 333);
+        for (int block = 0; block < 6; ++block) {
+            rendered.Render(a.data(), 333);
+            advanced.Advance(333);
+            EXPECT_EQ(rendered.ActiveVoices(), advanced.ActiveVoices()) << "loop " << loop << " block " << block;
+        }
+        EXPECT_EQ(rendered.ActiveVoices(), loop ? 1 : 0);
+        rendered.Render(a.data(), 333);
+        advanced.Render(b.data(), 333);
+        EXPECT_EQ(a, b) << "loop " << loop;
+        EXPECT_EQ(rendered.FramesRendered(), advanced.FramesRendered());
+    }
+}

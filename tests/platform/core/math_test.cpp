@@ -1,4 +1,5 @@
 #include "platform/core/math.h"
+#include "platform/core/random.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,22 @@ TEST(Math, LookRotationFacesForward) {
     Vec3 f = Forward(q);
     EXPECT_NEAR(f.x, 1, 1e-5);
     EXPECT_NEAR(Up(q).y, 1, 1e-5);
+}
+
+TEST(Random, InsideUnitSphereIsUniformByVolumeAndSeeded) {
+    random::Seed(7);
+    const int n = 20000;
+    int inner = 0;
+    Vec3 sum(0.f), first = random::InsideUnitSphere();
+    for (int i = 0; i < n; ++i) {
+        Vec3 p = random::InsideUnitSphere();
+        ASSERT_LE(glm::length(p), 1.f + 1e-6f);
+        sum += p;
+        if (glm::length(p) < 0.5f) ++inner;
+    }
+    // A ball of half the radius holds an eighth of the volume (a surface sampler would give 0).
+    EXPECT_NEAR(inner / double(n), 0.125, 0.01);
+    EXPECT_LT(glm::length(sum / float(n)), 0.02f);
+    random::Seed(7);
+    EXPECT_EQ(random::InsideUnitSphere(), first) << "the seed reproduces the points";
 }

@@ -4,6 +4,8 @@
 
 #include "platform/input/input_system.h"
 #include "platform/render/window/window.h"
+#include "platform/audio/audio_scene_system.h"
+#include "platform/core/log.h"
 
 #include <SDL.h>
 
@@ -241,6 +243,32 @@ TEST(Window, TimeLimitCountsRealSecondsAndReportsFrameFigures) {
     EXPECT_GE(report.worstFrameMs, report.meanFrameMs * 0.99);
     EXPECT_GT(report.drawCalls, 0) << "the ground was drawn";
     EXPECT_GT(report.triangles, 0);
+}
+
+TEST(Window, AnAudioDeviceThatWillNotOpenIsReportedOnce) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string keep = oldDriver ? oldDriver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    for (bool installedBefore : {true, false}) {
+        Engine engine;
+        SmallScene(engine);
+        // The game installs audio on the null device to load its scene; the window moves it.
+        if (installedBefore) audio::Install(engine, audio::Backend::Null);
+        WindowOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.frameLimit = 1;
+        LogCapture log;
+        WindowReport report;
+        if (RunWindowed(engine, options, &report) == 1) GTEST_SKIP() << report.error;
+        EXPECT_EQ(log.Count("using the null device"), 1) << (installedBefore ? "installed before" : "installed by the window");
+        auto* audio = engine.GetSystem<AudioSceneSystem>();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->Audio().ActiveBackend(), audio::Backend::Null) << "the game plays on, silent";
+    }
+    if (oldDriver) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(Window, MultisamplesWhereTheContextOffersThem) {
