@@ -55,10 +55,11 @@ Game::Game(const GameConfig& config) : config_(config) {
     SaveSystem::ResetSaveFolder();
     SaveSystem::Init();
     random::Seed(config.seed);
+    // Every content read goes through the one reader, so a packaged build swaps only that; the
+    // systems installed next already read through it (animator controllers).
+    device::SetContentFolder(contentDir_);
     engine_ = std::make_unique<Engine>();
     InstallSystems();
-    // Every content read goes through the one reader, so a packaged build swaps only that.
-    device::SetContentFolder(contentDir_);
     std::vector<std::string> scenes = device::Content().List("scenes");
     for (const std::string& file : scenes)
         if (file.ends_with(".json"))
