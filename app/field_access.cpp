@@ -1,9 +1,11 @@
 #include "app/field_access.h"
 
+#include "platform/core/json_text.h"
 #include "platform/scene/callback_list.h"
 #include "platform/scene/reference_resolver.h"
 
 #include <cctype>
+#include <limits>
 
 namespace gulch::app {
 
@@ -54,8 +56,7 @@ bool ObjectValue(SceneObject& o, const std::string& name, Json& out) {
 bool ReadVec3(const Json& j, Vec3& v) {
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        v[i] = j[i].get<float>();
+        if (!json::ToFloat(j[i], v[i])) return false;
     }
     return true;
 }
@@ -65,7 +66,7 @@ bool SetObjectValue(SceneObject& o, const std::string& name, const Json& v, std:
     Vec3 x;
     if (name == "name" && v.is_string()) o.SetName(v.get<std::string>());
     else if (name == "tag" && v.is_string()) o.SetTag(v.get<std::string>());
-    else if (name == "layer" && v.is_number_integer()) o.SetLayer(v.get<int>());
+    else if (long long layer = 0; name == "layer" && json::ToInt(v, 0, 31, layer)) o.SetLayer(static_cast<int>(layer));
     else if ((name == "active" || name == "activeSelf") && v.is_boolean()) o.SetActive(v.get<bool>());
     else if (name == "position" && ReadVec3(v, x)) t.SetPosition(x);
     else if (name == "localPosition" && ReadVec3(v, x)) t.SetLocalPosition(x);
@@ -123,7 +124,8 @@ Json* Navigate(Json& root, const std::string& rest, std::string& error) {
                 error = "bad index [" + idx + "]";
                 return nullptr;
             }
-            std::size_t k = std::stoul(idx);
+            // Longer than any list could be long: no conversion that could overflow.
+            std::size_t k = idx.size() > 9 ? std::numeric_limits<std::size_t>::max() : std::stoul(idx);
             if (!cur->is_array() || k >= cur->size()) {
                 error = "index [" + idx + "] out of range (size " + std::to_string(cur->is_array() ? cur->size() : 0) + ")";
                 return nullptr;
@@ -281,7 +283,7 @@ bool SetField(Engine& engine, const FieldPath& p, const Json& value, std::string
     *v = value;
     PathReadContext r(engine);
     r.path = p.field + p.rest;
-    if (!f->type->fromJson(whole, addr, r)) {
+    if (!reflect::FieldFromJson(*f, whole, static_cast<Object*>(c), r)) {
         error = r.error;
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/device/content.h"
 #include "platform/device/data_folder.h"
 #include "platform/scene/scene_file.h"
 
@@ -54,14 +55,16 @@ Game::Game(const GameConfig& config) : config_(config) {
     SaveSystem::ResetSaveFolder();
     SaveSystem::Init();
     random::Seed(config.seed);
+    // Every content read goes through the one reader, so a packaged build swaps only that; the
+    // systems installed next already read through it (animator controllers).
+    device::SetContentFolder(contentDir_);
     engine_ = std::make_unique<Engine>();
     InstallSystems();
-    std::error_code ec;
-    for (auto& entry : fs::directory_iterator(fs::path(contentDir_) / "scenes", ec)) {
-        if (entry.path().extension() != ".json") continue;
-        SceneFile::Register(*engine_, entry.path().stem().string(), entry.path().string());
-    }
-    if (ec) log::Error("Content folder '{}' has no scenes: {}", contentDir_, ec.message());
+    std::vector<std::string> scenes = device::Content().List("scenes");
+    for (const std::string& file : scenes)
+        if (file.ends_with(".json"))
+            SceneFile::Register(*engine_, file.substr(0, file.size() - 5), "scenes/" + file);
+    if (scenes.empty()) log::Error("Content folder '{}' has no scenes", contentDir_);
 }
 
 Game::~Game() = default;
@@ -81,7 +84,7 @@ void Game::InstallSystems() {
     audio::Install(e, audio::Backend::Null);
     // Local stand-ins for ads, analytics, social, haptics and review (sdk::Services()).
     sdk::Install(e);
-    anim::LoadControllerAssets(e, fs::path(contentDir_) / "animators");
+    anim::LoadControllerAssets(e, device::Content(), "animators");
     e.AddSystem(std::make_unique<PreferencesFlush>());
 }
 

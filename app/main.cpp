@@ -2,6 +2,7 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "app/scenario_runner.h"
+#include "platform/device/data_folder.h"
 #include "platform/render/window/window.h"
 
 #include <chrono>
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
     config.width = opt.width;
     config.height = opt.height;
     app::Game game(config);
+    // One game per data folder: a second one would interleave its saves with ours. A folder that
+    // cannot be used at all only turns saving off (reported once); the game still plays.
+    if (device::DataFolderUsable() && !device::LockDataFolder(error)) {
+        std::fprintf(stderr, "gulch: %s\n", error.c_str());
+        return 1;
+    }
     if (!game.LoadScene(opt.scene, error)) {
         std::fprintf(stderr, "gulch: %s\n", error.c_str());
         return 1;

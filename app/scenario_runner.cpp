@@ -1,10 +1,12 @@
 #include "app/scenario_runner.h"
 
 #include "app/field_access.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/device/files.h"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -13,6 +15,12 @@ namespace gulch::app {
 using reflect::Json;
 
 namespace {
+constexpr std::size_t kMaxValueBytes = 1u << 20;
+constexpr int kMaxValueDepth = 32;
+constexpr std::size_t kMaxScenarioBytes = 16u << 20;
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string Trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
@@ -36,13 +44,17 @@ bool ParseNumber(const std::string& s, double& v) {
     return end && *end == '\0' && std::isfinite(v);
 }
 
-// A value written in a scenario: JSON, or a bare word taken as text.
-Json ParseValue(const std::string& s) {
-    try {
-        return Json::parse(s);
-    } catch (...) {
-        return s;
+// A value written in a scenario: JSON, or a bare word taken as text. False (with the reason)
+// for JSON nested past the limit: a value that deep is a mistake, not a word.
+bool ParseValue(const std::string& s, Json& out, std::string& error) {
+    json::Failure failure;
+    if (json::Parse(s, {kMaxValueBytes, kMaxValueDepth}, out, failure)) return true;
+    if (failure.what.starts_with("nesting deeper")) {
+        error = "value " + failure.what;
+        return false;
     }
+    out = s;
+    return true;
 }
 
 bool NearlyEqual(const Json& a, const Json& b) {
@@ -84,7 +96,7 @@ ScenarioRunner::ScenarioRunner(Engine& engine, ScenarioHooks hooks, std::ostream
 void ScenarioRunner::Emit(int line, const std::string& cmd, const Json& extra) {
     Json j = {{"line", line}, {"cmd", cmd}, {"ok", true}};
     for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
-    out_ << j.dump() << "\n";
+    out_ << Dump(j) << "\n";
     out_.flush();
 }
 
@@ -92,27 +104,37 @@ bool ScenarioRunner::Fail(ScenarioResult& r, int line, const std::string& messag
     r.exitCode = 1;
     r.failedLine = line;
     r.message = "line " + std::to_string(line) + ": " + message;
-    out_ << Json{{"line", line}, {"ok", false}, {"error", r.message}}.dump() << "\n";
+    out_ << Dump(Json{{"line", line}, {"ok", false}, {"error", r.message}}) << "\n";
     out_.flush();
     return false;
 }
 
-void ScenarioRunner::Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(dt_);
+void ScenarioRunner::Frames(long n) {
+    for (long i = 0; i < n; ++i) engine_.Step(dt_);
+    framesRun_ += n;
+}
+
+bool ScenarioRunner::ReserveFrames(double frames, ScenarioResult& r, int line, const std::string& what) {
+    if (frames <= static_cast<double>(maxRunFrames - framesRun_)) return true;
+    return Fail(r, line, what + " would run the scenario past its limit of " + std::to_string(maxRunFrames) +
+                             " frames in all (" + std::to_string(framesRun_) + " run so far)");
 }
 
 ScenarioResult ScenarioRunner::RunFile(const std::string& path) {
-    std::ifstream in(path);
     ScenarioResult r;
-    if (!in) {
+    std::string text, why;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) why = "is a folder, not a scenario file";
+    else if (!device::ReadFile(path, text, kMaxScenarioBytes))
+        why = device::FileExists(path) ? "cannot be read or is over " + std::to_string(kMaxScenarioBytes) + " bytes"
+                                       : "cannot be read (no such file)";
+    if (!why.empty()) {
         r.exitCode = 1;
-        r.message = "cannot be read";
-        out_ << Json{{"ok", false}, {"error", path + ": " + r.message}}.dump() << "\n";
+        r.message = why;
+        out_ << Dump(Json{{"ok", false}, {"error", path + ": " + r.message}}) << "\n";
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return RunText(ss.str(), path);
+    return RunText(text, path);
 }
 
 ScenarioResult ScenarioRunner::RunText(const std::string& text, const std::string&) {
@@ -128,6 +150,7 @@ ScenarioResult ScenarioRunner::RunText(const std::string& text, const std::strin
 }
 
 bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
+    if (!json::IsValidUtf8(raw)) return Fail(r, n, "the line is not valid UTF-8 text");
     std::string rest = Trim(raw);
     if (rest.empty() || rest[0] == '#') return true;
     std::string cmd = Word(rest);
@@ -136,8 +159,10 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
     if (cmd == "step" || cmd == "frames") {
         double v;
         if (!ParseNumber(rest, v) || v < 0) return Fail(r, n, cmd + " expects a non-negative number, found \"" + rest + "\"");
-        int frames = cmd == "step" ? static_cast<int>(std::lround(v / dt_)) : static_cast<int>(v);
         if (cmd == "frames" && v != std::floor(v)) return Fail(r, n, "frames expects a whole number, found \"" + rest + "\"");
+        double wanted = cmd == "step" ? std::round(v / dt_) : v;
+        if (!ReserveFrames(wanted, r, n, cmd + " " + rest)) return false;
+        long frames = static_cast<long>(wanted);
         Frames(frames);
         Emit(n, cmd, {{"frames", frames}, {"time", engine_.GetTime().time}});
         return true;
@@ -187,6 +212,7 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
         }
         if (!hooks_.stick || !hooks_.release) return Fail(r, n, "this game has no joystick to steer");
         int maxFrames = static_cast<int>(gotoTimeout / dt_);
+        if (!ReserveFrames(maxFrames + 1.0, r, n, "goto")) return false;
         float distance = 0;
         for (int i = 0; i <= maxFrames; ++i) {
             Vec3 p = player->GetTransform().Position();
@@ -199,7 +225,7 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
             }
             d /= distance;
             hooks_.stick(d.x, d.y);  // stick x = world x, stick y = world z
-            engine_.Step(dt_);
+            Frames(1);
             if (!Object::IsLive(player) || !Object::IsLive(target)) break;
         }
         hooks_.release();
@@ -217,7 +243,8 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
         std::string path = Word(rest);
         if (rest.empty()) return Fail(r, n, "set expects PATH#Component.field VALUE");
         FieldPath p;
-        Json value = ParseValue(rest);
+        Json value;
+        if (!ParseValue(rest, value, error)) return Fail(r, n, error);
         if (!ParseFieldPath(path, true, p, error) || !SetField(engine_, p, value, error)) return Fail(r, n, error);
         Emit(n, cmd, {{"path", path}, {"value", value}});
         return true;
@@ -226,7 +253,7 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
         std::string path = Word(rest);
         FieldPath p;
         Json arg, result;
-        if (!rest.empty()) arg = ParseValue(rest);
+        if (!rest.empty() && !ParseValue(rest, arg, error)) return Fail(r, n, error);
         if (!ParseOpPath(path, p, error) || !CallOperation(engine_, p, rest.empty() ? nullptr : &arg, result, error))
             return Fail(r, n, error);
         Json extra = {{"path", path}};
@@ -240,11 +267,12 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
         FieldPath p;
         Json actual;
         if (!ParseFieldPath(path, true, p, error) || !GetField(engine_, p, actual, error)) return Fail(r, n, error);
-        Json expected = ParseValue(rest);
+        Json expected;
+        if (!ParseValue(rest, expected, error)) return Fail(r, n, error);
         std::string why;
         bool ok = Compare(actual, op, expected, why);
         if (!why.empty()) return Fail(r, n, why);
-        if (!ok) return Fail(r, n, "expected " + path + " " + op + " " + expected.dump() + ", found " + actual.dump());
+        if (!ok) return Fail(r, n, "expected " + path + " " + op + " " + Dump(expected) + ", found " + Dump(actual));
         Emit(n, cmd, {{"path", path}, {"value", actual}});
         return true;
     }
@@ -269,12 +297,20 @@ bool ScenarioRunner::RunLine(const std::string& raw, int n, ScenarioResult& r) {
     }
     if (cmd == "list") {
         Json objects = Json::array();
-        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-            Json comps = Json::array();
-            for (auto& c : o.Components())
-                if (&c->Type() != &Transform::StaticType()) comps.push_back(c->Type().Name());
-            objects.push_back({{"path", o.GetTransform().Path()}, {"active", o.ActiveInHierarchy()}, {"components", comps}});
-            for (Transform* c : o.GetTransform().Children()) walk(c->GetSceneObject());
+        // Depth first with a stack of its own: however deep a hierarchy code built, listing it
+        // cannot overflow the call stack.
+        auto walk = [&](SceneObject& top) {
+            std::vector<SceneObject*> todo{&top};
+            while (!todo.empty()) {
+                SceneObject& o = *todo.back();
+                todo.pop_back();
+                Json comps = Json::array();
+                for (auto& c : o.Components())
+                    if (&c->Type() != &Transform::StaticType()) comps.push_back(c->Type().Name());
+                objects.push_back({{"path", o.GetTransform().Path()}, {"active", o.ActiveInHierarchy()}, {"components", comps}});
+                const auto& children = o.GetTransform().Children();
+                for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(&(*it)->GetSceneObject());
+            }
         };
         if (rest.empty()) {
             for (SceneObject* root : engine_.RootObjects()) walk(*root);

@@ -40,16 +40,22 @@ public:
     // Reach distance of `goto`, metres; the longest a goto may take, seconds.
     float gotoReach = 1.0f;
     float gotoTimeout = 30.f;
+    // Frames one run may step in all (about 46 hours at 60 frames a second), so a typing slip
+    // like "step 1e9" is refused at once instead of running for days.
+    long maxRunFrames = 10'000'000;
 
 private:
     bool Fail(ScenarioResult& r, int line, const std::string& message);
     void Emit(int line, const std::string& cmd, const reflect::Json& extra);
-    void Frames(int n);
+    void Frames(long n);
+    // False (and the run fails) when `frames` more would pass maxRunFrames.
+    bool ReserveFrames(double frames, ScenarioResult& r, int line, const std::string& what);
 
     Engine& engine_;
     ScenarioHooks hooks_;
     std::ostream& out_;
     float dt_;
+    long framesRun_ = 0;
 };
 
 }  // namespace gulch::app

@@ -56,15 +56,22 @@ function(gulch_link_whole target)
   endforeach()
 endfunction()
 
-# gulch_test(NAME <name> SOURCES ... LIBS ...)
-# A GoogleTest executable whose cases are registered with ctest one by one.
+# gulch_test(NAME <name> SOURCES ... LIBS ... [USES_GL])
+# A GoogleTest executable whose cases are registered with ctest one by one. USES_GL marks
+# executables that open GL contexts: the system's GL driver is unloaded before exit with its
+# allocations still held, which the leak checker of a sanitizer build cannot tell from ours, so
+# those executables run with leak checks off (every other sanitizer check stays on).
 function(gulch_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "USES_GL" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${GULCH_WARNINGS})
   gulch_link_whole(${T_NAME} ${T_LIBS})
   target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(env "")
+  if(GULCH_SANITIZE AND T_USES_GL)
+    set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${env})
 endfunction()
 
 # gulch_bench(NAME <name> SOURCES ... LIBS ...)

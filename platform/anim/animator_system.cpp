@@ -3,6 +3,7 @@
 #include "platform/anim/controller_json.h"
 #include "platform/core/log.h"
 #include "platform/core/slot_list.h"
+#include "platform/device/content.h"
 
 #include <algorithm>
 
@@ -41,26 +42,29 @@ AnimatorSystem* Install(Engine& engine) {
     return engine.AddSystem(std::make_unique<AnimatorSystem>());
 }
 
-int LoadControllerAssets(Engine& engine, const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) {
-        log::Error("Animator controllers: cannot read folder '{}': {}", folder.string(), ec.message());
-        return 0;
-    }
-    std::sort(files.begin(), files.end());
+int LoadControllerAssets(Engine& engine, const device::ContentReader& content, std::string_view folder) {
     int loaded = 0;
-    for (const auto& f : files) {
-        ControllerResult r = LoadAnimatorController(f);
+    for (const std::string& file : content.List(folder)) {
+        if (!file.ends_with(".json")) continue;
+        std::string name = folder.empty() ? file : std::string(folder) + "/" + file;
+        ControllerResult r = LoadAnimatorController(content, name);
         if (!r) continue;  // already logged
-        auto* asset = engine.Assets().Create<AnimatorControllerAsset>(f.stem().string());
+        auto* asset = engine.Assets().Create<AnimatorControllerAsset>(file.substr(0, file.size() - 5));
         if (!asset) continue;
         asset->controller = r.controller;
         ++loaded;
     }
     return loaded;
+}
+
+int LoadControllerAssets(Engine& engine, const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        log::Error("Animator controllers: cannot read folder '{}': {}", folder.string(),
+                   ec ? ec.message() : "not a folder");
+        return 0;
+    }
+    return LoadControllerAssets(engine, device::FolderContent(folder.string()), "");
 }
 
 }  // namespace anim

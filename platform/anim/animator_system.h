@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace gulch {
+namespace device {
+class ContentReader;
+}
 
 // A shared animator controller, named after its file (content/animators/<name>.json).
 class AnimatorControllerAsset final : public Asset {
@@ -41,6 +44,8 @@ AnimatorSystem* Install(Engine& engine);
 // Registers one AnimatorControllerAsset per .json file in `folder`, named by
 // the file's stem. Bad files are logged and skipped. Returns how many loaded.
 int LoadControllerAssets(Engine& engine, const std::filesystem::path& folder);
+// The same from the content folder `folder` ("animators") of a content reader.
+int LoadControllerAssets(Engine& engine, const device::ContentReader& content, std::string_view folder);
 }  // namespace anim
 
 }  // namespace gulch

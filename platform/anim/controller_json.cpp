@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/json_text.h"
+#include "platform/device/content.h"
 #include "platform/core/log.h"
 
 namespace gulch::anim {
@@ -64,7 +66,13 @@ struct Reader {
         auto it = parent.find(key);
         if (it == parent.end()) return required ? Fail(path, fmt::format("missing '{}'", key)) : true;
         if (!it->is_number()) return Fail(path + "." + key, "expected a number");
-        out = it->get<T>();
+        if constexpr (std::is_floating_point_v<T>) {
+            float f = 0;
+            if (!gulch::json::ToFloat(*it, f)) return Fail(path + "." + key, "number out of range");
+            out = f;
+        } else {
+            out = it->get<T>();
+        }
         return true;
     }
 
@@ -101,8 +109,9 @@ bool ReadParameter(Reader& r, const json& j, const std::string& path, AnimatorCo
         return ok || r.Fail(path + ".default", fmt::format("expected {} for {} parameter '{}'", what, kind, name));
     };
     if (kind == "float") {
-        if (def != j.end() && !needs(def->is_number(), "a number")) return false;
-        b.AddFloat(name, def != j.end() ? def->get<float>() : 0.f);
+        float value = 0.f;
+        if (def != j.end() && !needs(gulch::json::ToFloat(*def, value), "a number")) return false;
+        b.AddFloat(name, value);
     } else if (kind == "bool") {
         if (def != j.end() && !needs(def->is_boolean(), "true or false")) return false;
         b.AddBool(name, def != j.end() && def->get<bool>());
@@ -130,7 +139,7 @@ bool ReadEvent(Reader& r, const json& j, const std::string& path, AnimationEvent
         if (!ToInt(*arg, e.intArg)) return r.Fail(path + ".arg", "integer does not fit in 32 bits");
     } else if (arg->is_number()) {
         e.argKind = EventArgKind::Float;
-        e.floatArg = arg->get<float>();
+        if (!gulch::json::ToFloat(*arg, e.floatArg)) return r.Fail(path + ".arg", "number out of range");
     } else if (arg->is_string()) {
         e.argKind = EventArgKind::String;
         e.stringArg = arg->get<std::string>();
@@ -217,11 +226,9 @@ ControllerResult ParseAnimatorController(std::string_view text, std::string_view
     };
     if (text.size() > kMaxFileBytes) return fail(fmt::format("larger than {} bytes", kMaxFileBytes));
     json root;
-    try {
-        root = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::exception& e) {
-        return fail(fmt::format("not valid JSON: {}", e.what()));
-    }
+    gulch::json::Failure failure;
+    if (!gulch::json::Parse(text, {kMaxFileBytes, 64}, root, failure))
+        return fail(fmt::format("not valid JSON: {}: {}", gulch::json::LineColumn(text, failure.byte), failure.what));
 
     Reader r;
     std::string name, defaultState;
@@ -259,18 +266,20 @@ ControllerResult ParseAnimatorController(std::string_view text, std::string_view
     return built;
 }
 
-ControllerResult LoadAnimatorController(const std::filesystem::path& file) {
+ControllerResult LoadAnimatorController(const device::ContentReader& content, std::string_view name) {
     ControllerResult result;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        result.error = fmt::format("{}: cannot be read", file.string());
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        result = ParseAnimatorController(text.str(), file.string());
-    }
+    std::string text, why;
+    if (!content.Read(name, kMaxFileBytes, text, why))
+        result.error = fmt::format("{}: cannot be read ({})", content.Describe(name), why);
+    else
+        result = ParseAnimatorController(text, content.Describe(name));
     if (!result) log::Error("{}", result.error);
     return result;
+}
+
+ControllerResult LoadAnimatorController(const std::filesystem::path& file) {
+    device::FolderContent folder(file.parent_path().string());
+    return LoadAnimatorController(folder, file.filename().string());
 }
 
 }  // namespace gulch::anim

@@ -21,13 +21,20 @@
 
 #include "platform/anim/animator_controller.h"
 
+namespace gulch::device {
+class ContentReader;
+}
+
 namespace gulch::anim {
 
 // Parses and builds a controller. Errors name `source`, the JSON path and what
 // was expected; nothing is thrown.
 ControllerResult ParseAnimatorController(std::string_view text, std::string_view source = "<json>");
 
-// Reads `file` and parses it; a failure is also written to the log as one error line.
+// Reads the content file `name` and parses it; a failure is also written to the log as one
+// error line.
+ControllerResult LoadAnimatorController(const device::ContentReader& content, std::string_view name);
+// The same for a file outside the content folder (tools, tests).
 ControllerResult LoadAnimatorController(const std::filesystem::path& file);
 
 }  // namespace gulch::anim

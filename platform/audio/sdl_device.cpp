@@ -9,8 +9,8 @@ namespace {
 
 class SdlDevice final : public AudioDevice {
 public:
-    SdlDevice(Mixer& mixer, SDL_AudioDeviceID id, std::string driver)
-        : mixer_(mixer), id_(id), driver_(std::move(driver)) {}
+    // The mixer is reached through the callback's user pointer, never through the device.
+    SdlDevice(SDL_AudioDeviceID id, std::string driver) : id_(id), driver_(std::move(driver)) {}
     ~SdlDevice() override {
         // Closing waits for a running callback, so the mixer is idle afterwards.
         SDL_CloseAudioDevice(id_);
@@ -26,7 +26,6 @@ public:
     }
 
 private:
-    Mixer& mixer_;
     SDL_AudioDeviceID id_;
     std::string driver_;
 };
@@ -54,7 +53,7 @@ std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer) {
         return nullptr;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    auto device = std::make_unique<SdlDevice>(mixer, id, driver ? driver : "unknown");
+    auto device = std::make_unique<SdlDevice>(id, driver ? driver : "unknown");
     log::Info("audio: SDL device open ({}, {} Hz, {} frames per callback)", device->Name(), have.freq,
               have.samples);
     SDL_PauseAudioDevice(id, 0);

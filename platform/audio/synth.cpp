@@ -1,5 +1,6 @@
 #include "platform/audio/synth.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 #include <nlohmann/json.hpp>
@@ -331,7 +332,7 @@ struct Reader {
             t.chord.clear();
             if (c->is_array()) {
                 for (const json& v : *c)
-                    if (v.is_number()) t.chord.push_back(v.get<float>());
+                    if (float f = 0; gulch::json::ToFloat(v, f)) t.chord.push_back(f);
             } else {
                 log::Warning("audio: recipe '{}': 'chord' must be an array of semitones", recipe);
             }
@@ -361,8 +362,9 @@ std::vector<const json*> Items(const json& j, const char* key, const std::string
 
 std::vector<Recipe> ParseRecipes(std::string_view text) {
     std::vector<Recipe> recipes;
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_array()) {
+    json doc;
+    gulch::json::Failure failure;
+    if (!gulch::json::Parse(text, {1u << 20, 16}, doc, failure) || !doc.is_array()) {
         log::Error("audio: sound recipes are not a JSON array of recipes; no sounds loaded");
         return recipes;
     }

@@ -86,4 +86,13 @@ float DampTowards(float current, float value, float dampTime, float dt);
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// A float as an int without undefined behaviour: NaN is 0, values past the int range stop at
+// its ends (a plain cast of 1e10 is undefined).
+constexpr int SaturatingInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
 }  // namespace gulch

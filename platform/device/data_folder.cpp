@@ -3,10 +3,15 @@
 #include "platform/core/log.h"
 #include "platform/device/files.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace gulch::device {
@@ -51,16 +56,77 @@ std::string Resolve() {
 
 const char* ProductName() { return "Gulch"; }
 
+namespace {
+// Why `dir` cannot hold the game's files, or empty. No call here throws.
+std::string Probe(const std::string& dir) {
+    if (dir.empty()) return "no folder is set";
+    std::error_code made, seen;
+    std::filesystem::create_directories(dir, made);
+    if (!std::filesystem::is_directory(dir, seen)) {
+        if (made) return made.message();
+        if (seen) return seen.message();
+        return "a file is in the way";
+    }
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::string g_problem;  // of the folder last resolved
+}  // namespace
+
+std::string FolderProblem(const std::string& folder) { return Probe(folder); }
+
 std::string DataFolder() {
     std::string dir = Resolve();
-    if (!CreateFolder(dir)) {
-        std::lock_guard lock(g_mutex);
-        if (g_lastFailed != dir) {
-            g_lastFailed = dir;
-            log::Error("device: data folder '{}' cannot be created; saving will fail", dir);
-        }
+    std::string problem = Probe(dir);
+    std::lock_guard lock(g_mutex);
+    g_problem = problem;
+    if (problem.empty()) {
+        if (g_lastFailed == dir) g_lastFailed.clear();
+    } else if (g_lastFailed != dir) {
+        g_lastFailed = dir;
+        log::Error("device: data folder '{}' cannot be used ({}); saving is off: the game plays on but keeps no "
+                   "progress",
+                   dir, problem);
     }
     return dir;
+}
+
+bool DataFolderUsable() { return DataFolderProblem().empty(); }
+
+std::string DataFolderProblem() {
+    DataFolder();
+    std::lock_guard lock(g_mutex);
+    return g_problem;
+}
+
+bool LockDataFolder(std::string& error) {
+    static std::string lockedDir;
+    static int lockFd = -1;
+    std::string dir = DataFolder();
+    if (lockFd >= 0 && lockedDir == dir) return true;
+    if (std::string problem = DataFolderProblem(); !problem.empty()) {
+        error = "the data folder '" + dir + "' cannot be used (" + problem + ")";
+        return false;
+    }
+    std::string path = dir + "/" + kLockFileName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        error = err == EWOULDBLOCK ? "another Gulch is already running with the data folder '" + dir +
+                                         "'; only one game may use it at a time"
+                                   : "cannot lock '" + path + "': " + std::strerror(err);
+        return false;
+    }
+    if (lockFd >= 0) ::close(lockFd);  // the lock of a folder no longer in force
+    lockFd = fd;
+    lockedDir = dir;
+    return true;
 }
 
 void SetDataFolder(std::string path) {

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +47,9 @@ std::vector<std::string> ListEntries(const std::string& folder, bool wantFolders
         std::error_code sec;
         bool match = wantFolders ? it->is_directory(sec) : it->is_regular_file(sec);
         std::string name = it->path().filename().string();
-        if (match && !(!wantFolders && IsTempName(name))) names.push_back(std::move(name));
+        // The stores' own files (".gulch-tmp.*", ".gulch-lock") are not records: a copy of the
+        // folder must not carry the lock file over, nor an unfinished write.
+        if (match && !(!wantFolders && name.starts_with(".gulch-"))) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -85,10 +88,11 @@ bool FolderExists(const std::string& path) {
 
 bool CreateFolder(const std::string& path) {
     if (path.empty()) return false;
-    std::error_code ec;
+    std::error_code ec, seen;
     fs::create_directories(path, ec);
-    if (fs::is_directory(path)) return true;
-    log::Error("device: cannot create folder '{}': {}", path, ec ? ec.message() : "a file is in the way");
+    if (fs::is_directory(path, seen)) return true;
+    log::Error("device: cannot create folder '{}': {}", path,
+               ec ? ec.message() : seen ? seen.message() : "a file is in the way");
     return false;
 }
 
@@ -243,18 +247,38 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-void RemoveStaleTempFiles(const std::string& folder) {
+bool IsStaleTempName(std::string_view name) {
+    if (!IsTempName(name)) return false;
+    // ".gulch-tmp.<pid>.<n>": stale once the process that was writing it is gone. Anything else
+    // after the prefix is not ours to judge, and a live writer's file is still in flight.
+    std::string_view rest = name.substr(kTempPrefix.size());
+    auto dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 9) return false;
+    long pid = 0;
+    for (char c : rest.substr(0, dot)) {
+        if (c < '0' || c > '9') return false;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
-    if (ec) return;
+    if (ec) return 0;
+    int removed = 0;
     for (; it != end; it.increment(ec)) {
         if (ec) break;
-        if (IsTempName(it->path().filename().string())) {
+        if (IsStaleTempName(it->path().filename().string())) {
             std::error_code rec;
-            fs::remove(it->path(), rec);
+            if (fs::remove(it->path(), rec)) ++removed;
         }
     }
+    return removed;
 }
+
+bool IsTempFileName(std::string_view name) { return IsTempName(name); }
 
 std::optional<std::string> MoveAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {

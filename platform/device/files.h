@@ -22,8 +22,9 @@ bool DeleteFolder(const std::string& path);
 // Removes one file; true when it is gone afterwards.
 bool DeleteFile(const std::string& path);
 
-// Names (not paths) of the regular files directly in the folder, sorted; the temporary files
-// of unfinished atomic writes are left out. Empty when the folder is missing.
+// Names (not paths) of the regular files directly in the folder, sorted; the stores' own files
+// (temporary files of unfinished atomic writes, the data folder's lock) are left out. Empty
+// when the folder is missing.
 std::vector<std::string> ListFiles(const std::string& folder);
 
 // Names of the folders directly in the folder, sorted.
@@ -66,8 +67,14 @@ bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes = 
 // which case the old content is untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// Removes temporary files that unfinished atomic writes (a crash, a kill) left in the folder.
-void RemoveStaleTempFiles(const std::string& folder);
+// Removes the temporary files that unfinished atomic writes of processes no longer running (a
+// crash, a kill) left in the folder; files of live writers, this one included, are left alone.
+// Returns how many were removed.
+int RemoveStaleTempFiles(const std::string& folder);
+// Whether `name` is a temporary file of WriteFileAtomic whose writer has ended.
+bool IsStaleTempName(std::string_view name);
+// Whether `name` has the pattern of WriteFileAtomic's temporary files.
+bool IsTempFileName(std::string_view name);
 
 // Renames a damaged file to "<name>.corrupt-<n>" beside it (first free n from 1) so it is kept
 // for inspection but no longer read. Returns the new path, or nothing when the rename failed.

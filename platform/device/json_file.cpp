@@ -1,51 +1,17 @@
 #include "platform/device/json_file.h"
 
+#include "platform/core/json_text.h"
+#include "platform/core/log.h"
 #include "platform/device/files.h"
 
-#include <fmt/format.h>
-
 namespace gulch::device {
-namespace {
-
-// Deepest bracket nesting outside strings; stops counting once past the cap.
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > kMaxJsonDepth) return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-}  // namespace
 
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
-    if (text.size() > kMaxJsonBytes) {
-        error = fmt::format("{} bytes is over the {} byte limit", text.size(), kMaxJsonBytes);
+    json::Failure failure;
+    if (!json::Parse(text, {kMaxJsonBytes, kMaxJsonDepth}, out, failure)) {
+        error = json::LineColumn(text, failure.byte) + ": " + failure.what;
         return false;
     }
-    if (NestingDepth(text) > kMaxJsonDepth) {
-        error = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
-        return false;
-    }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
-                                                  /*ignore_comments=*/true);
-    if (parsed.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    out = std::move(parsed);
     return true;
 }
 
@@ -64,6 +30,10 @@ JsonRead ReadJsonFile(const std::string& path, nlohmann::json& out, std::string&
 }
 
 bool WriteJsonFile(const std::string& path, const nlohmann::json& value, int indent) {
+    if (!json::AllFinite(value)) {
+        log::Error("device: '{}' not written: it holds a number JSON cannot carry (NaN or infinite)", path);
+        return false;
+    }
     return WriteFileAtomic(path, DumpJson(value, indent));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/device/preferences.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/files.h"
@@ -53,7 +54,7 @@ void Preferences::EnsureLoaded() const {
         }
     if (auto* floats = section(kFloats))
         for (auto& [k, v] : floats->items()) {
-            if (v.is_number()) values_[k] = v.get<float>();
+            if (float f = 0; json::ToFloat(v, f)) values_[k] = f;
             else ++skipped;
         }
     if (auto* strings = section(kStrings))
@@ -134,7 +135,23 @@ bool Preferences::Save() {
         else if (auto* f = std::get_if<float>(&v)) root[kFloats][k] = *f;
         else root[kStrings][k] = std::get<std::string>(v);
     }
-    if (!CreateFolder(ParentFolder(path_)) || !WriteJsonFile(path_, root, 1)) {
+    std::string folder = ParentFolder(path_);
+    // A folder that cannot hold the file (a loop, an over-long name, no permission) is reported
+    // once; the values stay in memory and the game plays on.
+    if (std::string problem = FolderProblem(folder); !problem.empty()) {
+        if (!reported_)
+            log::Error("prefs: cannot save '{}' ({}); values kept in memory, preferences will not be kept", path_,
+                       problem);
+        reported_ = true;
+        return false;
+    }
+    reported_ = false;
+    // Each kill during a save leaves a temporary file behind: sweep the ones of ended writers.
+    if (!swept_) {
+        swept_ = true;
+        RemoveStaleTempFiles(folder);
+    }
+    if (!WriteJsonFile(path_, root, 1)) {
         log::Error("prefs: could not save '{}'; values kept in memory", path_);
         return false;
     }
@@ -144,7 +161,7 @@ bool Preferences::Save() {
 
 Preferences& Prefs() {
     static std::unique_ptr<Preferences> store;
-    std::string path = PreferencesFolder() + "/prefs.json";
+    std::string path = PreferencesFolder() + "/" + kPreferencesFileName;
     if (!store || store->FilePath() != path) {
         if (store) store->Save();
         store = std::make_unique<Preferences>(std::move(path));

@@ -46,6 +46,8 @@ private:
     mutable bool loaded_ = false;
     mutable std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool swept_ = false;     // stale temporary files of the folder removed
+    bool reported_ = false;  // the folder's problem was logged
 };
 
 // The game's store, "prefs.json" in PreferencesFolder() (outside the save folder). When that

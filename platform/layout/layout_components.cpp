@@ -8,9 +8,9 @@ namespace gulch {
 
 GULCH_DEFINE(LayoutGroup) { t.Op("Arrange", &LayoutGroup::Arrange); }
 GULCH_DEFINE(PileLayout) {
-    t.Field("columns", &PileLayout::columns);
-    t.Field("rows", &PileLayout::rows);
-    t.Field("maxLayers", &PileLayout::maxLayers);
+    t.Field("columns", &PileLayout::columns).Limit(0, PileLayout::kMaxCells);
+    t.Field("rows", &PileLayout::rows).Limit(0, PileLayout::kMaxCells);
+    t.Field("maxLayers", &PileLayout::maxLayers).Limit(0, PileLayout::kMaxLayers);
     t.Field("layerHeight", &PileLayout::layerHeight);
     t.Field("spacing", &PileLayout::spacing);
     t.Field("centred", &PileLayout::centred);

@@ -39,9 +39,12 @@ private:
 class PileLayout final : public LayoutGroup {
     GULCH_OBJECT(PileLayout, LayoutGroup)
 public:
-    int columns = 1;
-    int rows = 1;
-    int maxLayers = 0;  // 0 = no limit
+    static constexpr int kMaxCells = 1000;    // limit of columns and rows
+    static constexpr int kMaxLayers = 10000;  // limit of maxLayers
+
+    int columns = 1;    // [Limit: 0..kMaxCells]
+    int rows = 1;       // [Limit: 0..kMaxCells]
+    int maxLayers = 0;  // 0 = no limit [Limit: 0..kMaxLayers]
     float layerHeight = 0.f;
     Vec2 spacing{0.f};   // x between columns, y between rows (along z)
     bool centred = false;  // each layer centred on the pile's origin instead of starting there

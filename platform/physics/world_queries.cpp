@@ -151,7 +151,7 @@ std::size_t World::RaycastAll(const Vec3& origin, const Vec3& direction, float m
     RayCallback callback(w, layerMask, includeTriggers, &out, from, to);
     w.world.rayTest(from, to, callback);
     // One hit per collider, the nearest; then nearest first, ties by creation.
-    std::sort(out.begin(), out.end(), [&w](const RaycastHit& x, const RaycastHit& y) {
+    std::sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.collider.index != y.collider.index) return x.collider.index < y.collider.index;
         return x.distance < y.distance;
     });

@@ -1,15 +1,20 @@
 #include "platform/reflect/codec.h"
 
+#include "platform/core/json_text.h"
+
 #include <cstdio>
 
 namespace gulch::reflect {
+bool ReadFloat(const Json& j, float& out) { return json::ToFloat(j, out); }
+bool ReadWhole(const Json& j, long long lo, long long hi, long long& out) { return json::ToInt(j, lo, hi, out); }
+
 namespace detail {
 bool ReadFloats(const Json& j, float* out, int n, ReadContext& c, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         return c.Fail(std::string("expected ") + what + ", found " + j.dump());
     for (int i = 0; i < n; ++i) {
         if (!j[i].is_number()) return c.Fail(std::string("expected ") + what + ", found " + j.dump());
-        out[i] = j[i].get<float>();
+        if (!json::ToFloat(j[i], out[i])) return c.Fail("number out of range: " + j[i].dump());
     }
     return true;
 }

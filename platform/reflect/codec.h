@@ -39,6 +39,10 @@ ValueType MakeSimple(const char* name, ValueType::Kind kind) {
 }
 bool ReadFloats(const Json& j, float* out, int n, ReadContext& c, const char* what);
 }  // namespace detail
+// A JSON number as a float, false when it lies outside float's range.
+bool ReadFloat(const Json& j, float& out);
+// A JSON number that is whole and within lo..hi.
+bool ReadWhole(const Json& j, long long lo, long long hi, long long& out);
 
 // Plain copy for values without references.
 template <typename T>
@@ -83,10 +87,14 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             return true;
         }
         if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max())) {
-                v = static_cast<T>(d);
+            constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+            constexpr long long hi = static_cast<std::uint64_t>(std::numeric_limits<T>::max()) >
+                                             static_cast<std::uint64_t>(std::numeric_limits<long long>::max())
+                                         ? std::numeric_limits<long long>::max()
+                                         : static_cast<long long>(std::numeric_limits<T>::max());
+            long long whole = 0;
+            if (ReadWhole(j, lo, hi, whole)) {
+                v = static_cast<T>(whole);
                 return true;
             }
         }
@@ -104,7 +112,11 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
     }
     static bool FromJson(const Json& j, T& v, ReadContext& c) {
         if (j.is_number()) {
-            v = j.get<T>();
+            if constexpr (std::is_same_v<T, float>) {
+                if (!ReadFloat(j, v)) return c.Fail("number out of range: " + j.dump());
+            } else {
+                v = j.get<T>();
+            }
             return true;
         }
         if (j.is_string()) {

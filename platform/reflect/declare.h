@@ -60,7 +60,7 @@ struct ArgTraits {
     static D Get(const Arg& a) {
         if constexpr (std::is_same_v<D, bool>) return a.kind == Arg::Kind::Bool ? a.b : (a.i != 0);
         else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
-            return static_cast<D>(a.kind == Arg::Kind::Float ? static_cast<int>(a.f) : a.i);
+            return static_cast<D>(a.kind == Arg::Kind::Float ? SaturatingInt(a.f) : a.i);
         else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.kind == Arg::Kind::Int ? float(a.i) : a.f);
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return D(a.s);
         else if constexpr (std::is_pointer_v<D>) {
@@ -141,6 +141,11 @@ public:
             return Call<R>([&] { return (Cast(o)->*fn)(ArgTraits<A>::Get(a)); }, o);
         };
         t_.AddOp(std::move(op));
+        return *this;
+    }
+    // Declares the values the field just declared accepts: Field("maxParticles", ...).Limit(0, 10000).
+    Builder& Limit(double min, double max) {
+        t_.LimitLastField(min, max);
         return *this;
     }
     Builder& Order(int executionOrder) {

@@ -1,5 +1,7 @@
 #include "platform/reflect/type_info.h"
 
+#include <cmath>
+
 #include "platform/reflect/context.h"
 #include "platform/reflect/declare.h"
 
@@ -124,6 +126,13 @@ Json RecordToJson(const TypeInfo& type, const void* owner, WriteContext& ctx) {
     return o;
 }
 
+namespace {
+std::string FormatLimit(double v) {
+    Json j = v == std::floor(v) && std::fabs(v) < 1e15 ? Json(static_cast<long long>(v)) : Json(v);
+    return j.dump();
+}
+}  // namespace
+
 bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict) {
     if (!json.is_object()) return ctx.Fail("expected an object of " + type.Name() + ", found " + json.type_name());
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -133,9 +142,19 @@ bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadCon
             if (strict) return ctx.Fail("unknown field \"" + it.key() + "\" of " + type.Name());
             continue;
         }
-        if (!f->type->fromJson(it.value(), f->address(owner), ctx)) return false;
+        if (!FieldFromJson(*f, it.value(), owner, ctx)) return false;
     }
     return true;
+}
+
+bool FieldFromJson(const FieldInfo& field, const Json& json, void* owner, ReadContext& ctx) {
+    if (field.limited && json.is_number()) {
+        double v = json.get<double>();
+        if (!(v >= field.min && v <= field.max))
+            return ctx.Fail(json.dump() + " is outside the limits " + FormatLimit(field.min) + ".." +
+                            FormatLimit(field.max) + " of " + field.name);
+    }
+    return field.type->fromJson(json, field.address(owner), ctx);
 }
 
 void CopyRecord(const TypeInfo& type, const void* src, void* dst, CopyContext& ctx) {

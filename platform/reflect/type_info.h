@@ -45,6 +45,10 @@ struct FieldInfo {
     std::string name;
     const ValueType* type = nullptr;
     std::function<void*(void* owner)> address;  // owner: Object* for objects, the record itself otherwise
+    // Counts, capacities and rates declare the values they accept ([Limit: min..max]); a file,
+    // record or scenario value outside them is refused, never clamped in silence.
+    bool limited = false;
+    double min = 0, max = 0;
 };
 
 // An argument for a bound operation: a callback-list entry's fixed argument,
@@ -108,6 +112,11 @@ public:
     // Builder side.
     template <typename C> class Builder;
     void AddField(FieldInfo f);
+    void LimitLastField(double min, double max) {
+        fields_.back().limited = true;
+        fields_.back().min = min;
+        fields_.back().max = max;
+    }
     void AddOp(OpInfo o) { ops_.push_back(std::move(o)); }
     void SetExecutionOrder(int order) { order_ = order; hasOrder_ = true; }
     void SetFactories(std::shared_ptr<void> (*create)(), Object* (*createObject)()) {
@@ -148,6 +157,8 @@ const TypeInfo& AnyObjectType();
 // Fields and operations of a record (plain struct) or object type.
 Json RecordToJson(const TypeInfo& type, const void* owner, WriteContext& ctx);
 bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict);
+// Reads one field's value, refusing numbers outside the field's declared limits.
+bool FieldFromJson(const FieldInfo& field, const Json& json, void* owner, ReadContext& ctx);
 void CopyRecord(const TypeInfo& type, const void* src, void* dst, CopyContext& ctx);
 
 }  // namespace gulch::reflect

@@ -1,5 +1,6 @@
 #include "platform/save/save_store.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/device/data_folder.h"
 #include "platform/device/files.h"
@@ -44,15 +45,25 @@ std::string SaveStore::Folder() const {
     return settings_.folder.empty() ? device::DataFolder() : settings_.folder;
 }
 
+const char* IdentifierProblem(std::string_view identifier) {
+    if (const char* why = device::UnsafeNameReason(identifier)) return why;
+    // Records share the folder with the stores' own files: a record of such a name would be
+    // swept as a stale temporary file, taken for the lock, or overwrite the preferences.
+    if (identifier.starts_with(".gulch-")) return "it is named like the store's own temporary or lock files";
+    if (identifier == device::kPreferencesFileName) return "it is the preference file's name";
+    if (identifier.find(".corrupt-") != std::string_view::npos) return "it is named like a damaged record moved aside";
+    return nullptr;
+}
+
 std::string SaveStore::PathOf(std::string_view identifier) const {
-    if (device::UnsafeNameReason(identifier)) return {};
+    if (IdentifierProblem(identifier)) return {};
     return Folder() + "/" + std::string(identifier);
 }
 
 namespace {
 void LogRefused(const char* action, std::string_view identifier) {
     log::Error("save: refused to {} identifier '{}': {}; nothing done", action, device::PrintableName(identifier),
-               device::UnsafeNameReason(identifier));
+               IdentifierProblem(identifier));
 }
 }  // namespace
 
@@ -60,6 +71,14 @@ bool SaveStore::Save(std::string_view identifier, const nlohmann::json& value) {
     std::string path = PathOf(identifier);
     if (path.empty()) {
         LogRefused("save", identifier);
+        return false;
+    }
+    // Saving is off when the data folder cannot be used; that was reported once already.
+    if (settings_.folder.empty() && !device::DataFolderUsable()) return false;
+    if (!value.is_discarded() && !json::AllFinite(value)) {
+        log::Error("save: '{}' not saved: it holds NaN or an infinite number, which a record cannot carry; the "
+                   "previous record is kept",
+                   identifier);
         return false;
     }
     std::string folder = Folder();

@@ -4,7 +4,9 @@
 // crash, never a truncated one). A record that cannot be read counts as missing: it is logged
 // once, moved aside as "<id>.corrupt-<n>" and the default is returned. Identifiers that could
 // leave the folder (empty, ".", "..", path separators, NUL or control characters) are refused
-// with a log line and nothing is read or written. Main thread only.
+// with a log line and nothing is read or written, and so are names of the stores' own files.
+// Values holding NaN or infinities are refused (JSON would store null). When the data folder
+// cannot be used, saving is off: saves fail quietly and loads return the default. Main thread only.
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -52,6 +54,10 @@ private:
     std::set<std::string> cleaned_;        // folders already swept of stale temporary files
     std::set<std::string> reportedBad_;    // records already logged as unreadable
 };
+
+// Why an identifier is refused (it could leave the folder, or collides with the stores' own
+// files: ".gulch-*", the preference file, "*.corrupt-<n>"), or nullptr when it may be used.
+const char* IdentifierProblem(std::string_view identifier);
 
 // The store the game uses; the registry sets its settings at start (JSON, no encryption).
 SaveStore& DefaultStore();

@@ -1,5 +1,9 @@
 #include "platform/scene/callback_list.h"
 
+#include "platform/core/json_text.h"
+
+#include <limits>
+
 #include "platform/core/log.h"
 #include "platform/scene/scene_object.h"
 
@@ -81,7 +85,7 @@ void CallbackList::Invoke(const Arg& payload) const {
 
 Arg ArgFromValue(bool v) { Arg a; a.kind = Arg::Kind::Bool; a.b = v; a.i = v; return a; }
 Arg ArgFromValue(int v) { Arg a; a.kind = Arg::Kind::Int; a.i = v; a.f = float(v); return a; }
-Arg ArgFromValue(float v) { Arg a; a.kind = Arg::Kind::Float; a.f = v; a.i = int(v); return a; }
+Arg ArgFromValue(float v) { Arg a; a.kind = Arg::Kind::Float; a.f = v; a.i = SaturatingInt(v); return a; }
 Arg ArgFromValue(const std::string& v) { Arg a; a.kind = Arg::Kind::Text; a.s = v; return a; }
 Arg ArgFromValue(const Vec2& v) { Arg a; a.kind = Arg::Kind::Vector; a.v[0] = v.x; a.v[1] = v.y; return a; }
 Arg ArgFromValue(const Vec3& v) { Arg a; a.kind = Arg::Kind::Vector; a.v[0] = v.x; a.v[1] = v.y; a.v[2] = v.z; return a; }
@@ -104,14 +108,19 @@ bool ArgFromJson(const Json& j, Arg::Kind kind, const reflect::TypeInfo* objectT
             out.i = out.b;
             return true;
         case Arg::Kind::Int:
+        {
             if (!j.is_number_integer()) return ctx.Fail("expected a whole number as the argument");
-            out.i = j.get<int>();
+            long long i = 0;
+            if (!json::ToInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i))
+                return ctx.Fail("the argument " + j.dump() + " is outside the whole-number range");
+            out.i = static_cast<int>(i);
             out.f = float(out.i);
             return true;
+        }
         case Arg::Kind::Float:
             if (!j.is_number()) return ctx.Fail("expected a number as the argument");
-            out.f = j.get<float>();
-            out.i = int(out.f);
+            if (!json::ToFloat(j, out.f)) return ctx.Fail("the argument " + j.dump() + " is outside the number range");
+            out.i = SaturatingInt(out.f);
             return true;
         case Arg::Kind::Text:
             if (!j.is_string()) return ctx.Fail("expected a text as the argument");
@@ -120,8 +129,8 @@ bool ArgFromJson(const Json& j, Arg::Kind kind, const reflect::TypeInfo* objectT
         case Arg::Kind::Vector: {
             if (!j.is_array() || j.size() < 2 || j.size() > 4) return ctx.Fail("expected [x, y(, z(, w))] as the argument");
             for (std::size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number()) return ctx.Fail("expected numbers in the argument");
-                out.v[i] = j[i].get<float>();
+                if (!j[i].is_number() || !json::ToFloat(j[i], out.v[i]))
+                    return ctx.Fail("expected numbers in the argument");
             }
             return true;
         }

@@ -492,9 +492,31 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
     }
 }
 
+void Engine::MoveChildrenToSlot(SceneObject& holder, SceneSlot slot) {
+    std::vector<Transform*> children = std::move(holder.transform_->children_);
+    holder.transform_->children_.clear();
+    BeginBatch();
+    for (Transform* t : children) {
+        Vec3 wp = t->Position();
+        Quat wr = t->Rotation();
+        Vec3 ws = t->LossyScale();
+        t->parent_ = nullptr;
+        t->localPosition_ = wp;
+        t->localRotation_ = wr;
+        t->localScale_ = ws;
+        t->MarkDirty();
+        AdoptRoot(t->GetSceneObject(), slot);
+    }
+    EndBatch();
+}
+
 void Engine::MoveRootToSlot(SceneObject& root, SceneSlot slot) {
     if (root.transform_->parent_) root.transform_->SetParent(nullptr, true);
     for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    AdoptRoot(root, slot);
+}
+
+void Engine::AdoptRoot(SceneObject& root, SceneSlot slot) {
     std::function<void(SceneObject&)> set = [&](SceneObject& x) {
         x.slot_ = slot;
         for (Transform* c : x.transform_->children_) set(c->GetSceneObject());

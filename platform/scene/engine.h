@@ -134,6 +134,9 @@ public:
     // Moves a root object (and its tree) into another slot: the scene loader
     // stages objects as templates, then moves them into the active scene.
     void MoveRootToSlot(SceneObject& root, SceneSlot slot);
+    // Makes every child of `holder` a root of `slot`, in order and keeping world poses, as
+    // MoveRootToSlot would one by one, but in time linear in the number of children.
+    void MoveChildrenToSlot(SceneObject& holder, SceneSlot slot);
     // Keeps root lists, scene slots and effective activity right after SetParent.
     void OnReparented(SceneObject& o, Transform* oldParent);
     void OnBehaviourEnabledChanged(Behaviour& b);
@@ -146,6 +149,8 @@ public:
     void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& f) const;
 
 private:
+    // Files a parentless object under `slot` and queues the creation calls its tree is owed.
+    void AdoptRoot(SceneObject& root, SceneSlot slot);
     struct SceneDef {
         SceneBuilder build;
         SceneValidator validate;

@@ -1,13 +1,14 @@
 #include "platform/scene/scene_file.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/device/content.h"
 #include "platform/reflect/context.h"
 #include "platform/scene/reference_resolver.h"
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <set>
-#include <sstream>
+#include <unordered_set>
 
 namespace gulch {
 
@@ -17,92 +18,28 @@ using reflect::TypeInfo;
 namespace {
 std::function<int(std::string_view)> g_layerResolver;
 
-// Depth of brackets outside strings and comments, checked before parsing: the
-// JSON library recurses per level.
-bool DepthWithin(const std::string& text, int maxDepth, std::size_t& where) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            auto end = text.find("*/", i + 2);
-            i = end == std::string::npos ? text.size() : end + 1;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                where = i;
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-std::string LineCol(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(col);
-}
 }  // namespace
 
 bool ParseJsonText(const std::string& name, const std::string& text, Json& out, std::string& error,
                    const SceneFileLimits& limits) {
-    if (text.size() > limits.maxBytes) {
+    json::Failure failure;
+    if (json::Parse(text, {limits.maxBytes, limits.maxDepth}, out, failure)) return true;
+    if (text.size() > limits.maxBytes)
         error = name + ": file is " + std::to_string(text.size()) + " bytes, over the limit of " +
                 std::to_string(limits.maxBytes);
-        return false;
-    }
-    std::size_t where = 0;
-    if (!DepthWithin(text, limits.maxDepth, where)) {
-        error = name + ":" + LineCol(text, where) + ": nesting deeper than " + std::to_string(limits.maxDepth) + " levels";
-        return false;
-    }
-    try {
-        out = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = name + ":" + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
-        return false;
-    }
-    return true;
+    else
+        error = name + ":" + json::LineColumn(text, failure.byte) + ": " + failure.what;
+    return false;
 }
 
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error, const SceneFileLimits& limits) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot be read (" + ec.message() + ")";
+bool ReadJsonFile(const std::string& name, Json& out, std::string& error, const SceneFileLimits& limits) {
+    std::string text, why;
+    const device::ContentReader& content = device::Content();
+    if (!content.Read(name, limits.maxBytes, text, why)) {
+        error = content.Describe(name) + ": cannot be read (" + why + ")";
         return false;
     }
-    if (size > limits.maxBytes) {
-        error = path + ": file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBytes);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return ParseJsonText(path, ss.str(), out, error, limits);
+    return ParseJsonText(content.Describe(name), text, out, error, limits);
 }
 
 // ---------------------------------------------------------------- staging
@@ -116,7 +53,10 @@ struct SceneFile::Impl : reflect::ReadContext {
     std::vector<std::unique_ptr<Asset>> newAssets;
     std::vector<SceneObject*> persistent;
     SceneObject* current = nullptr;  // base of relative paths
-    std::set<std::string> includeStack;
+    std::set<std::string> includeStack;    // content names of the files being read, outermost first
+    std::set<std::string> loadedIncludes;  // every file included so far
+    std::size_t includeBytes = 0;
+    std::vector<std::string> templateChain;  // names of the templates being built, outermost first
 
     struct Pending {
         ObjectId* slot;
@@ -268,6 +208,10 @@ struct SceneFile::Impl : reflect::ReadContext {
             if (tname.starts_with("$")) tname.erase(0, 1);
             SceneObject* tpl = engine->FindTemplate(tname);
             if (!tpl) return Err("unknown template \"" + tname + "\"");
+            // The template being built is already findable; copying it into itself would never end.
+            if (std::find(templateChain.begin(), templateChain.end(), tname) != templateChain.end())
+                return Err("template cycle: " + CycleChain(parent, tname) +
+                           " (a template cannot contain an instance of itself)");
             // A template used inside another must have its references filled before it is copied.
             if (readingTemplates && !Flush()) return false;
             o = engine->Instantiate(*tpl, parent, false);
@@ -279,13 +223,26 @@ struct SceneFile::Impl : reflect::ReadContext {
         if (templateRoot) {
             engine->MoveRootToSlot(*o, SceneSlot::Template);
             newTemplates.push_back(o);
+            templateChain.push_back(o->GetName());
         }
         out = o;
         SceneObject* saved = current;
         current = o;
         bool ok = FillNode(node, *o);
         current = saved;
+        if (templateRoot) templateChain.pop_back();
         return ok;
+    }
+
+    // "Gate -> Frame -> Gate": the template, the objects down to the offending instance, and the
+    // template it names.
+    std::string CycleChain(Transform* parent, const std::string& instanced) {
+        std::vector<std::string> names;
+        for (Transform* t = parent; t && t != &holder->GetTransform(); t = t->Parent())
+            names.push_back(t->GetSceneObject().GetName());
+        std::string chain;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) chain += *it + " -> ";
+        return chain + instanced;
     }
 
     bool FillNode(const Json& node, SceneObject& o) {
@@ -297,11 +254,11 @@ struct SceneFile::Impl : reflect::ReadContext {
         if (node.contains("layer")) {
             Scope s(*this, ".layer");
             const Json& l = node["layer"];
-            int layer = -1;
-            if (l.is_number_integer()) layer = l.get<int>();
+            long long layer = -1;
+            if (l.is_number() && !json::ToInt(l, 0, 31, layer)) layer = -1;
             else if (l.is_string() && g_layerResolver) layer = g_layerResolver(l.get<std::string>());
             if (layer < 0 || layer > 31) return Err("expected a layer number 0..31 or a known layer name, found " + l.dump());
-            o.SetLayer(layer);
+            o.SetLayer(static_cast<int>(layer));
         }
         if (node.contains("active")) {
             Scope s(*this, ".active");
@@ -329,8 +286,11 @@ struct SceneFile::Impl : reflect::ReadContext {
         if (node.contains("scale")) {
             Scope s(*this, ".scale");
             Vec3 sc;
-            if (node["scale"].is_number()) sc = Vec3(node["scale"].get<float>());
-            else if (!ReadVec3(node["scale"], sc)) return false;
+            float uniform = 0;
+            if (node["scale"].is_number()) {
+                if (!json::ToFloat(node["scale"], uniform)) return Err("scale out of range: " + node["scale"].dump());
+                sc = Vec3(uniform);
+            } else if (!ReadVec3(node["scale"], sc)) return false;
             t.SetLocalScale(sc);
         }
         if (node.contains("components")) {
@@ -421,7 +381,7 @@ struct SceneFile::Impl : reflect::ReadContext {
     }
 
     // ---- files ----
-    bool ReadDocument(const std::string& name, const Json& doc, const std::filesystem::path& dir);
+    bool ReadDocument(const Json& doc, const std::string& folder);
 
     bool ReadAssets(const Json& list, std::vector<std::pair<Asset*, Json>>& toFill) {
         if (!list.is_array()) return Err("expected a list of assets [{\"name\": ..., \"type\": ...}]");
@@ -451,7 +411,7 @@ struct SceneFile::Impl : reflect::ReadContext {
     }
 };
 
-bool SceneFile::Impl::ReadDocument(const std::string& name, const Json& doc, const std::filesystem::path& dir) {
+bool SceneFile::Impl::ReadDocument(const Json& doc, const std::string& folder) {
     if (!doc.is_object()) return Err("a scene file holds an object {\"assets\", \"templates\", \"objects\"}");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& k = it.key();
@@ -467,17 +427,37 @@ bool SceneFile::Impl::ReadDocument(const std::string& name, const Json& doc, con
             Scope si(*this, "[" + std::to_string(i) + "]");
             const Json& p = doc["include"][i];
             if (!p.is_string()) return Err("expected a file path");
-            std::filesystem::path full = (dir / p.get<std::string>()).lexically_normal();
-            std::string key = full.string();
+            std::string why;
+            auto included = device::ResolveContentName(folder, p.get<std::string>(), why);
+            if (!included)
+                return Err("cannot include \"" + p.get<std::string>() + "\": " + why +
+                           " (includes stay inside the content folder)");
+            const std::string& key = *included;
             if (includeStack.count(key)) return Err("include cycle through \"" + key + "\"");
+            // Assets and templates are loaded once, so a file included again adds nothing:
+            // skipping it keeps a fan of repeated includes from costing a read each.
+            if (!loadedIncludes.insert(key).second) continue;
+            if (static_cast<int>(loadedIncludes.size()) > limits.maxIncludes)
+                return Err("more than " + std::to_string(limits.maxIncludes) + " included files");
             Json sub;
             std::string perr;
-            if (!ReadJsonFile(key, sub, perr, limits)) return Err("cannot include: " + perr);
+            SceneFileLimits left = limits;
+            left.maxBytes = std::min(limits.maxBytes, limits.maxIncludeBytes - includeBytes);
+            std::string text;
+            const device::ContentReader& content = device::Content();
+            if (!content.Read(key, left.maxBytes, text, perr)) {
+                if (left.maxBytes < limits.maxBytes && perr.find("over the limit") != std::string::npos)
+                    return Err("cannot include \"" + key + "\": the included files together are over " +
+                               std::to_string(limits.maxIncludeBytes) + " bytes");
+                return Err("cannot include " + content.Describe(key) + ": " + perr);
+            }
+            includeBytes += text.size();
+            if (!ParseJsonText(content.Describe(key), text, sub, perr, limits)) return Err("cannot include: " + perr);
             includeStack.insert(key);
             std::string savedPath = path, savedFile = file;
             path.clear();
-            file = key;
-            bool ok = ReadDocument(key, sub, full.parent_path());
+            file = content.Describe(key);
+            bool ok = ReadDocument(sub, device::ContentFolderOf(key));
             if (ok) {
                 file = savedFile;
                 path = savedPath;
@@ -532,7 +512,6 @@ bool SceneFile::Impl::ReadDocument(const std::string& name, const Json& doc, con
             if (!names.insert(c->GetSceneObject().GetName()).second)
                 return Err("duplicate root object name \"" + c->GetSceneObject().GetName() + "\"");
     }
-    (void)name;
     return true;
 }
 
@@ -540,22 +519,28 @@ SceneFile::SceneFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SceneFile::~SceneFile() {
     if (!impl_) return;
-    // Never committed: take back everything staged.
-    if (impl_->holder && Object::IsLive(impl_->holder)) impl_->engine->DestroyImmediate(impl_->holder);
+    // Never committed: take back everything staged, templates included (their references
+    // point at the staged assets, which go with this object).
+    if (!impl_->holder) return;
+    if (Object::IsLive(impl_->holder)) impl_->engine->DestroyImmediate(impl_->holder);
+    for (SceneObject* t : impl_->newTemplates)
+        if (Object::IsLive(t)) impl_->engine->DestroyImmediate(t);
 }
 
-std::unique_ptr<SceneFile> SceneFile::StageText(Engine& engine, const std::string& name, const std::string& text,
-                                                std::string& error, const SceneFileLimits& limits) {
+namespace {
+std::unique_ptr<SceneFile::Impl> StageDocument(Engine& engine, const std::string& contentName, const std::string& shown,
+                                               const std::string& text, std::string& error,
+                                               const SceneFileLimits& limits) {
     Json doc;
-    if (!ParseJsonText(name, text, doc, error, limits)) return nullptr;
-    auto impl = std::make_unique<Impl>();
+    if (!ParseJsonText(shown, text, doc, error, limits)) return nullptr;
+    auto impl = std::make_unique<SceneFile::Impl>();
     impl->engine = &engine;
-    impl->file = name;
+    impl->file = shown;
     impl->limits = limits;
     impl->holder = engine.CreateTemplate("__staging__");
-    impl->includeStack.insert(name);
-    auto dir = std::filesystem::path(name).parent_path();
-    bool ok = impl->ReadDocument(name, doc, dir) && impl->Flush();
+    impl->includeStack.insert(contentName);
+    impl->loadedIncludes.insert(contentName);
+    bool ok = impl->ReadDocument(doc, device::ContentFolderOf(contentName)) && impl->Flush();
     if (!ok) {
         error = impl->file + ": " + impl->error;
         engine.DestroyImmediate(impl->holder);
@@ -563,25 +548,26 @@ std::unique_ptr<SceneFile> SceneFile::StageText(Engine& engine, const std::strin
             if (Object::IsLive(t)) engine.DestroyImmediate(t);
         return nullptr;
     }
-    return std::unique_ptr<SceneFile>(new SceneFile(std::move(impl)));
+    return impl;
+}
+}  // namespace
+
+std::unique_ptr<SceneFile> SceneFile::StageText(Engine& engine, const std::string& name, const std::string& text,
+                                                std::string& error, const SceneFileLimits& limits) {
+    auto impl = StageDocument(engine, name, name, text, error, limits);
+    return impl ? std::unique_ptr<SceneFile>(new SceneFile(std::move(impl))) : nullptr;
 }
 
-std::unique_ptr<SceneFile> SceneFile::Stage(Engine& engine, const std::string& path, std::string& error,
+std::unique_ptr<SceneFile> SceneFile::Stage(Engine& engine, const std::string& name, std::string& error,
                                             const SceneFileLimits& limits) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot be read (" + ec.message() + ")";
+    const device::ContentReader& content = device::Content();
+    std::string text, why;
+    if (!content.Read(name, limits.maxBytes, text, why)) {
+        error = content.Describe(name) + ": cannot be read (" + why + ")";
         return nullptr;
     }
-    if (size > limits.maxBytes) {
-        error = path + ": file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limits.maxBytes);
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return StageText(engine, path, ss.str(), error, limits);
+    auto impl = StageDocument(engine, name, content.Describe(name), text, error, limits);
+    return impl ? std::unique_ptr<SceneFile>(new SceneFile(std::move(impl))) : nullptr;
 }
 
 void SceneFile::Commit() {
@@ -589,8 +575,7 @@ void SceneFile::Commit() {
     for (auto& a : m.newAssets) m.engine->Assets().Add(std::move(a));
     m.newAssets.clear();
     m.engine->BeginBatch();
-    auto roots = m.holder->GetTransform().Children();
-    for (Transform* r : roots) m.engine->MoveRootToSlot(r->GetSceneObject(), SceneSlot::Active);
+    m.engine->MoveChildrenToSlot(*m.holder, SceneSlot::Active);
     for (SceneObject* p : m.persistent) m.engine->DontDestroyOnLoad(p);
     m.engine->EndBatch();
     m.engine->DestroyImmediate(m.holder);

@@ -1,5 +1,6 @@
 #include "platform/sdk/local_analytics.h"
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/device/clock.h"
 #include "platform/device/data_folder.h"
@@ -151,12 +152,11 @@ int LocalAnalytics::RemoteInt(std::string_view key, int fallback) const {
 float LocalAnalytics::RemoteFloat(std::string_view key, float fallback) const {
     const nlohmann::json* v = RemoteValue(key);
     if (!v) return fallback;
-    if (v->is_number()) return v->get<float>();
+    if (float f = 0; v->is_number()) return json::ToFloat(*v, f) ? f : fallback;
     if (v->is_string()) {
         const std::string& s = v->get_ref<const std::string&>();
         float out = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return (ec == std::errc() && end == s.data() + s.size() && !s.empty()) ? out : fallback;
+        return json::ParseFloatText(s, out) ? out : fallback;
     }
     return fallback;
 }

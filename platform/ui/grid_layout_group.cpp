@@ -16,7 +16,7 @@ GULCH_DEFINE(GridLayoutGroup) {
     t.Field("startCorner", &GridLayoutGroup::startCorner);
     t.Field("startAxis", &GridLayoutGroup::startAxis);
     t.Field("constraint", &GridLayoutGroup::constraint);
-    t.Field("constraintCount", &GridLayoutGroup::constraintCount);
+    t.Field("constraintCount", &GridLayoutGroup::constraintCount).Limit(0, GridLayoutGroup::kMaxConstraintCount);
     t.Field("childAlignment", &GridLayoutGroup::childAlignment);
     t.Op("Arrange", &GridLayoutGroup::Arrange);
 }

@@ -23,7 +23,8 @@ public:
     layout::Corner startCorner = layout::Corner::UpperLeft;
     layout::StartAxis startAxis = layout::StartAxis::Horizontal;
     layout::Constraint constraint = layout::Constraint::Flexible;
-    int constraintCount = 2;
+    static constexpr int kMaxConstraintCount = 1000;
+    int constraintCount = 2;  // columns or rows the constraint fixes [Limit: 0..kMaxConstraintCount]
     layout::Alignment childAlignment = layout::Alignment::UpperLeft;
 
     layout::UiGrid Grid() const;

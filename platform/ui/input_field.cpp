@@ -4,7 +4,7 @@ namespace gulch {
 
 GULCH_DEFINE(InputField) {
     t.Field("text", &InputField::text);
-    t.Field("characterLimit", &InputField::characterLimit);
+    t.Field("characterLimit", &InputField::characterLimit).Limit(0, InputField::kMaxCharacterLimit);
     t.Field("textComponent", &InputField::textComponent);
     t.Field("placeholder", &InputField::placeholder);
     t.Field("onValueChanged", &InputField::onValueChanged);

@@ -13,7 +13,8 @@ class InputField : public Selectable {
 public:
     std::string text;
     // Most characters (UTF-8 code points) kept; 0 = no limit.
-    int characterLimit = 0;
+    static constexpr int kMaxCharacterLimit = 100000;
+    int characterLimit = 0;  // 0 = no limit [Limit: 0..kMaxCharacterLimit]
     // Shows `text`.
     Ref<Text> textComponent;
     // Shown while the text is empty.

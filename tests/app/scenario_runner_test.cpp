@@ -23,9 +23,13 @@ public:
     }
     void OnApplicationPause(bool paused) override { pauses += paused ? 1 : 0; }
     void Mark(int m) { marks.push_back(m); }
+    int crowd = 0;  // [Limit: 0..100]
+    void Hurry(float by) { speed *= by; }
 };
 GULCH_DEFINE(Walker) {
     t.Field("speed", &Walker::speed);
+    t.Field("crowd", &Walker::crowd).Limit(0, 100);
+    t.Op("Hurry", &Walker::Hurry);
     t.Field("pauses", &Walker::pauses);
     t.Field("marks", &Walker::marks);
     t.Op("Mark", &Walker::Mark);
@@ -132,6 +136,49 @@ TEST_F(Runner, RunStopsAtTheFirstFailure) {
     auto r = Run("expect Player.position.x == 1\ncall Player#Walker.Mark 1\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(engine.Find("Player")->GetComponent<Walker>()->marks.empty());
+}
+
+// Hostile lines: each is refused with its line number, and the runner (and the process) live on.
+TEST_F(Runner, HostileLinesAreRefusedNotFatal) {
+    std::string deep = "set Player#Walker.marks " + std::string(5000, '[') + std::string(5000, ']') + "\n";
+    struct Case {
+        std::string text;
+        const char* expect;
+    } cases[] = {
+        {"get Player#Walker.speed \xff\xfe\n", "not valid UTF-8"},
+        {"get Player#Walker.marks[99999999999999999999999]\n", "out of range"},
+        {deep, "value nesting deeper than 32 levels"},
+        {"frames 3e9\n", "frames 3e9 would run the scenario past its limit of 10000000 frames"},
+        {"step 1e9\n", "past its limit"},
+        {"call Player#Walker.Hurry 1e60\n", "outside the number range"},
+        {"call Player#Walker.Mark 4294967299\n", "outside the whole-number range"},
+        {"set Player.layer 4294967299\n", "cannot set object value \"layer\""},
+        {"set Player#Walker.crowd 101\n", "101 is outside the limits 0..100 of crowd"},
+        {"set Player#Walker.speed 1e400\n", "expected a number"},
+    };
+    for (auto& c : cases) {
+        auto r = Run(c.text);
+        EXPECT_EQ(r.exitCode, 1) << c.text.substr(0, 60);
+        EXPECT_EQ(r.message.rfind("line 1: ", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(c.expect), std::string::npos) << c.text.substr(0, 60) << " -> " << r.message;
+        // Every result line stays valid JSON, even when the command held broken text.
+        std::istringstream lines(out.str());
+        for (std::string l; std::getline(lines, l);) EXPECT_FALSE(nlohmann::json::parse(l, nullptr, false).is_discarded()) << l;
+    }
+    EXPECT_EQ(engine.Find("Player")->Layer(), 0);
+}
+
+TEST_F(Runner, FramesOfARunAddUpToOneCap) {
+    out.str("");
+    ScenarioRunner r(engine, hooks, out);
+    r.maxRunFrames = 100;
+    auto result = r.RunText("frames 60\nstep 1\nframes 10\n");
+    EXPECT_EQ(result.failedLine, 2);
+    EXPECT_NE(result.message.find("(60 run so far)"), std::string::npos) << result.message;
+    // Under the cap a step reports the frames it ran, never a wrapped count.
+    auto ok = Run("step 2\n");
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_NE(out.str().find(R"("frames":120)"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(Channels, AResponseRemovingOthersCallsEveryRemainingListenerOnce) {
         VoidEventListener* b = Listener("B");
         VoidEventListener* c = Listener("C");
         VoidEventListener* d = Listener("D");
+        const ObjectId ids[] = {a->Id(), b->Id(), c->Id(), d->Id()};
         c->response.entries.push_back(k.leave(*a));
         c->response.entries.push_back(k.leave(*b));
         channel->Raise();
@@ -109,8 +110,10 @@ TEST_F(Channels, AResponseRemovingOthersCallsEveryRemainingListenerOnce) {
         c->response.entries.resize(1);
         channel->Raise();
         EXPECT_EQ(Take(), (Names{"D", "C"})) << k.name;
-        for (VoidEventListener* l : {a, b, c, d})
-            if (Object::IsLive(l)) engine.DestroyImmediate(&l->GetSceneObject());
+        // By identity: a destroyed listener's pointer dangles and may not be read.
+        for (ObjectId id : ids)
+            if (auto* l = static_cast<VoidEventListener*>(Object::Lookup(id)))
+                engine.DestroyImmediate(&l->GetSceneObject());
         ASSERT_EQ(channel->ListenerCount(), 0u) << k.name;
     }
 }

@@ -29,11 +29,13 @@ public:
         dataDir = std::filesystem::temp_directory_path() /
                   (std::string("gulch-test-goods-") + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(dataDir);
+        std::filesystem::remove_all(dataDir.string() + "-prefs");  // the preference store's sibling folder
         Start();
     }
     ~Economy() override {
         game.reset();
         std::filesystem::remove_all(dataDir);
+        std::filesystem::remove_all(dataDir.string() + "-prefs");
     }
     // Starts the game (again): a new process reading what the last one saved.
     void Start() {

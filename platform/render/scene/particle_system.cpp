@@ -11,15 +11,15 @@ namespace gulch {
 GULCH_DEFINE(ParticleSystem) {
     t.Field("preset", &ParticleSystem::preset);
     t.Field("color", &ParticleSystem::color);
-    t.Field("rate", &ParticleSystem::rate);
-    t.Field("burst", &ParticleSystem::burst);
+    t.Field("rate", &ParticleSystem::rate).Limit(0, ParticleSystem::kMaxRate);
+    t.Field("burst", &ParticleSystem::burst).Limit(0, ParticleSystem::kMaxParticles);
     t.Field("lifetime", &ParticleSystem::lifetime);
     t.Field("speed", &ParticleSystem::speed);
     t.Field("size", &ParticleSystem::size);
     t.Field("duration", &ParticleSystem::duration);
     t.Field("looping", &ParticleSystem::looping);
     t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
+    t.Field("maxParticles", &ParticleSystem::maxParticles).Limit(0, ParticleSystem::kMaxParticles);
     t.Field("sprite", &ParticleSystem::sprite);
     t.Op("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play));
     t.Op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop));
@@ -81,7 +81,8 @@ Vec3 InCone(const Vec3& axis, float spread) {
 }  // namespace
 
 void ParticleSystem::Reserve() {
-    int cap = std::max(1, maxParticles);
+    // Code may set the field too; the pool never grows past the declared limit.
+    int cap = std::clamp(maxParticles, 1, kMaxParticles);
     if (pool_.size() != static_cast<std::size_t>(cap)) {
         pool_.resize(static_cast<std::size_t>(cap));
         count_ = std::min(count_, cap);
@@ -184,7 +185,10 @@ void ParticleSystem::Simulate(float dt) {
         active = std::max(0.f, dt - (elapsed_ - duration));
         emitting_ = false;
     }
-    emitDebt_ += rate * active;
+    // A full pool drops new particles anyway: owing more than a pool's worth only risks
+    // converting a huge float (a rate set to 1e30 from code) to an int.
+    emitDebt_ = std::min(emitDebt_ + std::clamp(rate, 0.f, kMaxRate) * active, static_cast<float>(kMaxParticles));
+    if (!(emitDebt_ >= 0)) emitDebt_ = 0;  // NaN rate or dt
     int n = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(n);
     Spawn(n);

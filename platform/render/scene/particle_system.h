@@ -33,17 +33,20 @@ public:
         float rotation = 0, spin = 0;  // degrees, degrees per second
     };
 
+    static constexpr int kMaxParticles = 10000;  // limit of maxParticles and burst
+    static constexpr float kMaxRate = 10000.f;   // limit of rate, particles per second
+
     Preset preset = Preset::Chips;
     Color color = Color::White();
-    float rate = 0.f;          // particles per second while emitting
-    int burst = 12;            // particles at each Play
+    float rate = 0.f;          // particles per second while emitting [Limit: 0..kMaxRate]
+    int burst = 12;            // particles at each Play [Limit: 0..kMaxParticles]
     float lifetime = 1.f;      // seconds
     float speed = 3.f;         // metres per second at birth
     float size = 0.2f;         // metres
     float duration = 1.f;      // seconds of emission when not looping
     bool looping = false;
     bool playOnAwake = false;
-    int maxParticles = 128;
+    int maxParticles = 128;    // pool size [Limit: 0..kMaxParticles; the pool holds at least 1]
     std::string sprite;        // atlas sprite; empty = the preset's (emoji: "emoji_happy")
 
     void Awake() override;

@@ -40,10 +40,8 @@ TEST(Files, ListingSkipsSubfoldersAndUnfinishedWrites) {
     EXPECT_EQ(ListFolders(tmp.Path()), (std::vector<std::string>{"profile"}));
     EXPECT_TRUE(ListFiles(tmp / "missing").empty());
 
-    RemoveStaleTempFiles(tmp.Path());
-    std::size_t entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(tmp.Path())) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 2u) << "the crashed write's temporary file is swept";
+    // The crashed write is this live process's own: it could still be in flight, so it stays.
+    EXPECT_EQ(RemoveStaleTempFiles(tmp.Path()), 0);
 
     EXPECT_TRUE(DeleteFolder(tmp / "profile"));
     EXPECT_FALSE(FolderExists(tmp / "profile"));
@@ -114,7 +112,7 @@ TEST(JsonFile, ParsingIsBoundedAndAcceptsComments) {
     std::string deep(kMaxJsonDepth + 1, '[');
     deep += std::string(kMaxJsonDepth + 1, ']');
     EXPECT_FALSE(ParseJson(deep, v, error));
-    EXPECT_NE(error.find("nested"), std::string::npos);
+    EXPECT_NE(error.find("nesting deeper than"), std::string::npos);
     // Brackets inside strings do not count as nesting.
     EXPECT_TRUE(ParseJson("\"" + std::string(500, '[') + "\"", v, error));
     EXPECT_FALSE(ParseJson("{\"a\": }", v, error));

@@ -1,4 +1,5 @@
 #include "platform/core/log.h"
+#include "platform/device/files.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +448,25 @@ TEST(RendererWindowTest, WindowDrawsToItsBackBuffer) {
     EXPECT_TRUE(Near(img.At(size.x / 2, size.y * 0.25f), {255, 0, 0, 255}, 2));
     EXPECT_FALSE(Near(img.At(size.x / 2, size.y * 0.75f), {255, 0, 0, 255}, 2));
     r->Present();
+}
+
+// A write that fails (a full disk) is reported and leaves no broken file behind.
+TEST(PngTest, AFailedWriteIsReportedAndLeavesNothing) {
+    std::string path = ::testing::TempDir() + "gulch_png_fail.png";
+    std::remove(path.c_str());
+    std::vector<Color32> pixels(4 * 4, kRed);
+    device::SetWriteFaultHookForTests([](const std::string&) { return device::WriteFault::Fail; });
+    LogCapture log;
+    EXPECT_FALSE(WritePng(path, 4, 4, pixels));
+    device::SetWriteFaultHookForTests({});
+    EXPECT_TRUE(log.Contains("cannot write '" + path + "'"));
+    EXPECT_FALSE(std::ifstream(path).good());
+    ASSERT_TRUE(WritePng(path, 4, 4, pixels));
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::remove(path.c_str());
 }
 
 }  // namespace

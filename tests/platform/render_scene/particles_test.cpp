@@ -1,6 +1,9 @@
 #include "platform/core/random.h"
 #include "platform/render/scene/particle_system.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_file.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,29 @@ TEST_F(Particles, PoolCapDropsExtraParticles) {
     EXPECT_EQ(ps->ParticleCount(), 8);
     ps->Play();
     EXPECT_EQ(ps->ParticleCount(), 8);
+}
+
+// Sizes from data are refused above their limits; values set from code are held to them.
+TEST_F(Particles, CountsAndRatesStayWithinTheirLimits) {
+    for (const char* text : {R"({"objects": [{"name": "fx", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]}]})",
+                             R"({"objects": [{"name": "fx", "components": [{"type": "ParticleSystem", "rate": 1e30}]}]})",
+                             R"({"objects": [{"name": "fx", "components": [{"type": "ParticleSystem", "burst": 10001}]}]})"}) {
+        std::string error;
+        EXPECT_EQ(SceneFile::StageText(engine, "fx.json", text, error), nullptr) << text;
+        EXPECT_NE(error.find("is outside the limits 0..10000"), std::string::npos) << error;
+    }
+    ParticleSystem* ps = Make();
+    ps->maxParticles = 2147483647;
+    ps->rate = 1e30f;
+    ps->looping = true;
+    ps->Play();
+    ps->Simulate(0.5f);
+    ps->Simulate(0.5f);
+    EXPECT_GE(ps->ParticleCount(), 5000);
+    EXPECT_LE(ps->ParticleCount(), ParticleSystem::kMaxParticles);
+    ps->rate = std::numeric_limits<float>::quiet_NaN();
+    ps->Simulate(0.1f);
+    EXPECT_LE(ps->ParticleCount(), ParticleSystem::kMaxParticles);
 }
 
 TEST_F(Particles, SameSeedGivesTheSameParticles) {

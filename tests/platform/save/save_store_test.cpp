@@ -1,10 +1,17 @@
 #include "platform/save/save_store.h"
 
 #include "platform/core/log.h"
+#include "platform/device/data_folder.h"
 #include "platform/device/files.h"
 #include "tests/platform/device/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace gulch;
 using nlohmann::json;
@@ -71,6 +78,15 @@ TEST_F(SaveStoreTest, CrashBetweenWriteAndRenameKeepsTheOldRecord) {
         EXPECT_TRUE(log.Contains("previous record is kept"));
     }
     device::SetWriteFaultHookForTests({});
+    // The crashed process is gone: its temporary file carries the id of a process that ended.
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    for (auto& e : std::filesystem::directory_iterator(tmp.Path())) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with(".gulch-tmp."))
+            std::filesystem::rename(e.path(), tmp / (".gulch-tmp." + std::to_string(child) + ".0"));
+    }
 
     // The next run finds the old record and no trace of the unfinished one among the files.
     save::SaveStore nextRun{In(tmp.Path())};
@@ -145,4 +161,41 @@ TEST(Scramble, IsItsOwnInverseAndHidesRepeats) {
     EXPECT_NE(once.substr(0, 3), once.substr(3, 3)) << "the key does not show as a repeating pattern";
     EXPECT_EQ(save::Scramble("", "key"), "");
     EXPECT_EQ(save::Scramble(text, ""), text);
+}
+
+TEST_F(SaveStoreTest, NamesOfTheStoresOwnFilesAreRefused) {
+    for (const char* id : {".gulch-tmp.123.0", ".gulch-lock", "prefs.json", "Shop.json.corrupt-1"}) {
+        LogCapture log;
+        EXPECT_FALSE(store.Save(id, 1)) << id;
+        EXPECT_FALSE(device::FileExists(tmp / id)) << id;
+        EXPECT_TRUE(log.Contains("refused to save identifier")) << id;
+        EXPECT_FALSE(save::IdentifierProblem(id) == nullptr) << id;
+    }
+    EXPECT_EQ(save::IdentifierProblem("Shop.json"), nullptr);
+}
+
+TEST_F(SaveStoreTest, NumbersJsonCannotCarryAreNeverWritten) {
+    ASSERT_TRUE(store.Save("GameTimer.json", json{{"time", 2.5}}));
+    for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+        LogCapture log;
+        EXPECT_FALSE(store.Save("GameTimer.json", json{{"time", {1.0, bad}}}));
+        EXPECT_TRUE(log.Contains("NaN or an infinite number")) << log.Lines().size();
+    }
+    EXPECT_EQ(store.Load("GameTimer.json"), (json{{"time", 2.5}})) << "the previous record is kept";
+}
+
+TEST(SaveStoreFaults, AnUnusableDataFolderTurnsSavingOff) {
+    testutil::TempFolder tmp;
+    testutil::WriteText(tmp / "file", "in the way");
+    device::SetDataFolder(tmp / "file/gulch");
+    save::SaveStore store;  // the data folder's store
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.Save("Hotel.json", 3));
+        EXPECT_EQ(store.Load("Hotel.json", 7), 7);
+        EXPECT_FALSE(store.Exists("Hotel.json"));
+        EXPECT_FALSE(store.Save("Hotel.json", 4));
+        EXPECT_LE(log.Count("saving is off"), 1);
+    }
+    device::SetDataFolder({});
 }

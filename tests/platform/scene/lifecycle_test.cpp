@@ -195,7 +195,7 @@ TEST_F(Lifecycle, PostedWorkRunsAtTheStartOfTheNextFrameInOrder) {
     engine.Step(0.02f);
     Take();
     std::thread worker([&] {
-        for (int i = 0; i < 3; ++i) engine.MainThread().Post([this, i] { Journal().push_back("job" + std::to_string(i)); });
+        for (int i = 0; i < 3; ++i) engine.MainThread().Post([i] { Journal().push_back("job" + std::to_string(i)); });
     });
     worker.join();
     EXPECT_TRUE(Take().empty()) << "nothing runs on the posting thread";

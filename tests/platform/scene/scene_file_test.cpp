@@ -1,10 +1,12 @@
 #include "platform/scene/scene_file.h"
 
+#include "platform/device/content.h"
 #include "platform/scene/callback_list.h"
 #include "probe.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace gulch::test {
@@ -161,13 +163,16 @@ TEST_F(SceneFiles, OversizedFileIsRefused) {
     std::string error;
     EXPECT_EQ(SceneFile::StageText(engine, "big.json", std::string(100, ' ') + "{}", error, limits), nullptr);
     EXPECT_NE(error.find("over the limit"), std::string::npos);
-    std::string path = ::testing::TempDir() + "big_scene.json";
+    std::string root = ::testing::TempDir() + "big_content";
+    std::filesystem::create_directories(root);
     {
-        std::ofstream(path) << std::string(100, ' ') << "{}";
+        std::ofstream(root + "/big_scene.json") << std::string(100, ' ') << "{}";
     }
-    EXPECT_EQ(SceneFile::Stage(engine, path, error, limits), nullptr);
+    device::SetContentFolder(root);
+    EXPECT_EQ(SceneFile::Stage(engine, "big_scene.json", error, limits), nullptr);
+    device::SetContentFolder(".");
     EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
-    EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+    EXPECT_EQ(error.rfind(root + "/big_scene.json", 0), 0u) << error;
 }
 
 }  // namespace
