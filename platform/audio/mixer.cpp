@@ -123,6 +123,19 @@ double Run(const float* d, double pos, double step, float& g, float stepGain, fl
 
 }  // namespace
 
+// One frame's step of the play position: past the clip's end a looping voice wraps, any other
+// ends (false). Mixing and skipping share it so both end on the same frame.
+bool Mixer::StepOnePastEnd(Voice& v, double step, std::int64_t n) {
+    v.position += step;
+    if (v.position < static_cast<double>(n)) return true;
+    if (!v.loop) {
+        v.active = false;
+        return false;
+    }
+    v.position = std::fmod(v.position, static_cast<double>(n));
+    return true;
+}
+
 void Mixer::MixVoice(Voice& v, float target, float* out, int frames) {
     const float start = v.fresh ? target : v.gain;
     const float stepGain = (target - start) / static_cast<float>(frames);
@@ -158,14 +171,7 @@ void Mixer::MixVoice(Voice& v, float target, float* out, int frames) {
         }
         g += stepGain;
         ++i;
-        v.position += step;
-        if (v.position >= static_cast<double>(n)) {
-            if (!v.loop) {
-                v.active = false;
-                break;
-            }
-            v.position = std::fmod(v.position, static_cast<double>(n));
-        }
+        if (!StepOnePastEnd(v, step, n)) break;
     }
     v.gain = target;
     v.fresh = false;
@@ -192,14 +198,7 @@ void Mixer::SkipVoice(Voice& v, float target, int frames) {
             continue;
         }
         ++i;
-        v.position += step;
-        if (v.position >= static_cast<double>(n)) {
-            if (!v.loop) {
-                v.active = false;
-                break;
-            }
-            v.position = std::fmod(v.position, static_cast<double>(n));
-        }
+        if (!StepOnePastEnd(v, step, n)) break;
     }
     v.gain = target;
     v.fresh = false;
