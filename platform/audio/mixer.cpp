@@ -125,7 +125,7 @@ double Run(const float* d, double pos, double step, float& g, float stepGain, fl
 
 // One frame's step of the play position: past the clip's end a looping voice wraps, any other
 // ends (false). Mixing and skipping share it so both end on the same frame.
-bool Mixer::StepOnePastEnd(Voice& v, double step, std::int64_t n) {
+bool Mixer::StepPosition(Voice& v, double step, std::int64_t n) {
     v.position += step;
     if (v.position < static_cast<double>(n)) return true;
     if (!v.loop) {
@@ -171,7 +171,7 @@ void Mixer::MixVoice(Voice& v, float target, float* out, int frames) {
         }
         g += stepGain;
         ++i;
-        if (!StepOnePastEnd(v, step, n)) break;
+        if (!StepPosition(v, step, n)) break;
     }
     v.gain = target;
     v.fresh = false;
@@ -198,7 +198,7 @@ void Mixer::SkipVoice(Voice& v, float target, int frames) {
             continue;
         }
         ++i;
-        if (!StepOnePastEnd(v, step, n)) break;
+        if (!StepPosition(v, step, n)) break;
     }
     v.gain = target;
     v.fresh = false;

@@ -92,7 +92,7 @@ private:
     void StartVoice(const MixCommand& c, bool main);
     void MixVoice(Voice& v, float target, float* out, int frames);
     void SkipVoice(Voice& v, float target, int frames);
-    static bool StepOnePastEnd(Voice& v, double step, std::int64_t n);
+    static bool StepPosition(Voice& v, double step, std::int64_t n);
     void UpdateGroupGains();
     void CountVoices();
 
