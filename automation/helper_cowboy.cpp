@@ -90,6 +90,7 @@ Routine HelperCowboy::Pickup() {
         CollectibleLayout* pile = store ? store->_CollectibleLayout.Get() : nullptr;
         Collectible* item = pile ? pile->TakeLast() : nullptr;
         if (!item) break;
+        pile->CheckQty();  // room again: its FULL sign goes
         Tween::Kill(item->CachedID);
         item->SetColliderEnabled(false);
         _Collectibles.push_back(item);

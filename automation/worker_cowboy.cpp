@@ -195,6 +195,7 @@ Routine WorkerCowboy::DropRoutine() {
         _Collectibles.pop_back();
         const Vec3 from = item->GetTransform().Position();
         pile->AddItem(item);
+        pile->CheckQty();
         if (Transform* v = item->Visual()) v->GetSceneObject().SetActive(false);
         ArrangeHolder(_Layout.Get());
         co_await NextFrame{};
