@@ -4,6 +4,7 @@
 #include "battle/halt_positions.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
+#include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 

@@ -8,6 +8,7 @@
 #include "goods/collectible.h"
 #include "goods/collectible_layout.h"
 #include "platform/anim/animator.h"
+#include "platform/core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/slider.h"

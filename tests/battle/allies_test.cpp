@@ -13,6 +13,7 @@
 #include "platform/ui/slider.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace gulch::test {
 namespace {
@@ -195,14 +196,15 @@ TEST_F(Allies, OfficeHiresUpToItsCountHalfASecondApartAndAnUpgradeAddsMore) {
     EXPECT_EQ(player->_ally.size(), 3u) << "every ally joined the player's line-up";
 
     office->UpgradeSheriff(2);
-    std::vector<float> markers;
-    const auto more = Growth(engine, [&] {
-        if (markers.empty() && office->haltPositions.size() == 5) markers.push_back(0);
-        return office->_AllyCowboys.size() - 3;
-    }, 4.f);
+    Seconds(0.9f);
+    EXPECT_EQ(office->haltPositions.size(), 3u);
+    Seconds(0.2f);
+    EXPECT_EQ(office->haltPositions.size(), 5u) << "the markers come 1 s after the upgrade";
+    EXPECT_EQ(office->_AllyCowboys.size(), 3u);
+    const auto more = Growth(engine, [&] { return office->_AllyCowboys.size() - 3; }, 3.f);
     ASSERT_EQ(more.size(), 2u);
-    EXPECT_NEAR(more[0], 2.f, 0.04f);
-    EXPECT_NEAR(more[1], 2.5f, 0.04f);
+    EXPECT_NEAR(more[0], 0.9f, 0.05f) << "ally 4, 2 s after the upgrade";
+    EXPECT_NEAR(more[1], 1.4f, 0.05f);
     EXPECT_EQ(office->haltPositions.size(), 5u);
 }
 
