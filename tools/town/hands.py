@@ -37,7 +37,7 @@ SHOPS = "Town/Economy/Pads"
 HELPERS = [
     {"name": "LumberHand", "position": (-13.5, 3.5), "store": "WoodYard", "pad": "Pad_LumberHand",
      "shop": f"{SHOPS}/Pad_Lumberyard/Lumberyard", "stand": 0, "carry": 4},
-    {"name": "FruitHand", "position": (16.0, 10.5), "store": "BerryCrate", "pad": "Pad_FruitHand",
+    {"name": "FruitHand", "position": (19.5, 9.5), "store": "BerryCrate", "pad": "Pad_FruitHand",
      "shop": f"{SHOPS}/Pad_FruitStand/FruitStand", "stand": 0, "carry": 3},
     {"name": "BreweryHand", "position": (18.5, -12.0), "store": "HayStack", "pad": "Pad_BreweryHand",
      "station": f"{SHOPS}/Pad_Brewery/Brewery", "carry": 5},

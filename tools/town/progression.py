@@ -55,6 +55,21 @@ PADS = [
     {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-4.0, 36.5), "ring": 1,
      "price": [("Coin", 30)], "opens": ("HotelSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
+    # Allies (tools/town/allies.py builds the office and the stable): their counts are replayed
+    # at every start, so the upgrades are bound to the repeatable unlock event.
+    {"name": "Pad_SheriffOffice", "title": "Sheriff's Office", "position": (4.0, 5.2), "ring": 1,
+     "price": [("Coin", 40)], "opens": ("SheriffOffice", "pad/plus", 1.0),
+     "makes_available": ["Pad_Deputies", "Pad_Stable"]},
+    {"name": "Pad_Deputies", "title": "Deputies +2", "position": (0.8, 10.8), "ring": 2,
+     "price": [("Coin", 60)], "opens": ("DeputiesSign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Economy/Pads/Pad_SheriffOffice/SheriffOffice", "call": "UpgradeSheriff",
+                       "arg": 2}]},
+    {"name": "Pad_Stable", "title": "Stable", "position": (2.6, 14.6), "ring": 2,
+     "price": [("Coin", 80), ("Wood", 10)], "opens": ("StableYard", "pad/plus", 1.0),
+     "makes_available": ["Pad_Horses"]},
+    {"name": "Pad_Horses", "title": "Horses +2", "position": (0.0, 24.8), "ring": 2,
+     "price": [("Coin", 100)], "opens": ("HorsesSign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Economy/Pads/Pad_Stable/StableYard", "call": "UpgradeSheriff", "arg": 2}]},
     # Hired hands (tools/town/hands.py): a worker cuts for its store's pile (the
     # pad's shell is the worker), then a helper carries that pile to a shop or a
     # station; the helper's pad puts it to work at every start (GotoStore).
@@ -64,7 +79,7 @@ PADS = [
     {"name": "Pad_LumberHand", "title": "Lumber Hand", "position": (-13.0, -1.0), "ring": 2,
      "price": [("Coin", 45)], "opens": ("LumberHandSign", "pad/plus", 1.0),
      "unlock_event": [{"target": "Town/Hands/LumberHand", "call": "GotoStore"}]},
-    {"name": "Pad_BerryPicker", "title": "Berry Picker", "position": (14.0, 8.0), "ring": 2,
+    {"name": "Pad_BerryPicker", "title": "Berry Picker", "position": (19.0, 12.5), "ring": 2,
      "price": [("Coin", 30)], "opens": ("BerryPicker", None, 1.0),
      "makes_available": ["Pad_FruitHand"]},
     {"name": "Pad_FruitHand", "title": "Fruit Hand", "position": (13.0, 4.0), "ring": 2,
