@@ -40,7 +40,8 @@ void HelperCowboy::Start() { _WaveHands = StartRoutine(WaveHands()); }
 
 Routine HelperCowboy::WaveHands() {
     while (!isWorking) {
-        co_await Helper::WaitFor(Helper::RandomFloat(kWaveAfterMin, kWaveAfterMax));
+        // A drawn duration is awaited as is: the cache of waits keeps every duration it sees.
+        co_await WaitForSeconds{Helper::RandomFloat(kWaveAfterMin, kWaveAfterMax)};
         if (isWorking) break;
         PlayAnim(AnimatorParams::Wave, true);
         co_await Helper::WaitFor(kWaveSeconds);
