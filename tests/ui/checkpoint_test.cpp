@@ -104,7 +104,7 @@ TEST_F(CheckPoints, NamesThatCouldLeaveTheProfileFolderAreRefused) {
     device::CreateFolder(outside);
     WriteText(outside + "/keep.json", "1");
     panel->overwrite->SetIsOn(true);  // overwrite would empty the folder it names
-    for (const std::string name : {std::string(), std::string(".."), std::string("../x"), std::string("a/b"),
+    for (const std::string& name : {std::string(), std::string(".."), std::string("../x"), std::string("a/b"),
                                    std::string("."), std::string("a\\b"), std::string("a\0b", 3)}) {
         SCOPED_TRACE(device::PrintableName(name));
         for (Alert* a : engine.FindObjectsOfType<Alert>()) AlertManager::Instance()->Return(*a);
@@ -154,12 +154,13 @@ TEST_F(CheckPoints, SavingTwiceStopsAtTheFirstFileAndOverwriteAsksFirst) {
     EXPECT_EQ(ReadText(Profile("A", "UIManager.json")), "[20]");
     EXPECT_FALSE(device::FileExists(Profile("A", "Train.json")));
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Profile Saved Successfully"});
-    // A later popup's Yes is its own: the first answer is not run again.
-    SaveAs("A");
+    // Each popup's Yes is its own: the earlier answers are removed, so one Yes saves once.
+    Frames(200);
     WriteText(File("UIManager.json"), "[7]");
-    panel->noBtn->Press();
+    SaveAs("A");
     panel->yesBtn->Press();
     EXPECT_EQ(ReadText(Profile("A", "UIManager.json")), "[7]");
+    EXPECT_EQ(Alerts().size(), 1u);
 }
 
 TEST_F(CheckPoints, LoadingMakesTheSaveFolderTheProfile) {

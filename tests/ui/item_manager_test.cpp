@@ -10,6 +10,8 @@
 #include "tests/persistence/save_fixture.h"
 #include "ui/item_manager.h"
 
+#include <algorithm>
+
 namespace gulch::test {
 namespace {
 
@@ -113,8 +115,12 @@ TEST_F(RewardItems, TwoWinsUnlockTheFirstItemWithItsCelebrationAndTheThirdStarts
     EXPECT_FLOAT_EQ(title.GetColor().a, 1.f);
     EXPECT_TRUE(m.starExplosion->ActiveSelf());
     EXPECT_FALSE(m.backgroundParticles->ActiveSelf()) << "the particles come a second later";
-    EXPECT_GT(slider.GetTransform().LocalScale().x, 1.f) << "the picture is punched";
-    Seconds(1.1f);
+    float widest = 0.f;
+    for (int i = 0; i < 66; ++i) {
+        engine.Step(1.f / 60);
+        widest = std::max(widest, slider.GetTransform().LocalScale().x);
+    }
+    EXPECT_GT(widest, 1.5f) << "the picture is punched";
     EXPECT_TRUE(m.backgroundParticles->ActiveSelf());
     EXPECT_NEAR(slider.GetTransform().LocalScale().x, 1.f, 1e-3f) << "and the punch settles";
 
