@@ -30,32 +30,34 @@ def image(name, sprite, size, pos=(0, 0), color=(1, 1, 1, 1), **extra):
 
 def reward():
     """The victory panel's reward: rays and stars around the item's picture, its title and progress."""
+    # Between the panel's text and its buttons: the picture at the centre, the stars flying out
+    # wider than high, the title and the progress below it.
     stars = []
     for i in range(10):
         a = math.radians(36 * i + 18)
-        r = 250 if i % 2 else 200
-        stars.append(image(f"Star_{i}", "star", (64, 64) if i % 2 else (44, 44),
-                           (round(r * math.sin(a), 1), round(r * math.cos(a), 1)), (1, 0.9, 0.35, 1)))
-    glow = image("Glow", "rays", (500, 500), color=(1, 0.8, 0.3, 0.35))
+        r = 190 if i % 2 else 150
+        stars.append(image(f"Star_{i}", "star", (56, 56) if i % 2 else (40, 40),
+                           (round(1.5 * r * math.sin(a), 1), round(0.85 * r * math.cos(a), 1)), (1, 0.9, 0.35, 1)))
+    glow = image("Glow", "rays", (380, 380), color=(1, 0.8, 0.3, 0.35))
     glow["active"] = False
     glow["components"].append({"type": "StarBurst", "spin": 25})
     burst = {"name": "Stars", "active": False,
              "components": [rect([0.5, 0.5], [0.5, 0.5], [10, 10]), {"type": "StarBurst", "seconds": 0.9}],
              "children": stars}
     picture = {"name": "Picture", "active": False,
-               "components": [rect([0.5, 0.5], [0.5, 0.5], [300, 300]),
+               "components": [rect([0.5, 0.5], [0.5, 0.5], [220, 220]),
                               {"type": "Slider", "interactable": False, "direction": "BottomToTop",
                                "fillRect": "./Fill", "maxValue": 100, "value": 0}],
                "children": [
                    {"name": "Silhouette", "components": [FULL, {"type": "Image", "sprite": "white",
                                                                 "color": [0, 0, 0, 1], "raycastTarget": False}]},
                    {"name": "Fill", "components": [FULL, {"type": "Image", "sprite": "white", "raycastTarget": False}]}]}
-    unlocked = label("Unlocked", "NEW ITEM UNLOCKED", [800, 90], font=64, pos=(0, -200),
+    unlocked = label("Unlocked", "NEW ITEM UNLOCKED", [800, 70], font=54, pos=(0, -145),
                      color=(GOLD[0], GOLD[1], GOLD[2], 0), bold=True)
-    progress = label("Progress", "PROGRESS : 0%", [700, 80], font=52, pos=(0, -265))
+    progress = label("Progress", "PROGRESS : 0%", [700, 60], font=44, pos=(0, -205))
     progress["active"] = False
-    return {"name": "Reward", "position": [0, 10, 0],
-            "components": [rect([0.5, 0.5], [0.5, 0.5], [800, 600])],
+    return {"name": "Reward", "position": [0, 70, 0],
+            "components": [rect([0.5, 0.5], [0.5, 0.5], [800, 380])],
             "children": [glow, picture, burst, unlocked, progress]}
 
 
