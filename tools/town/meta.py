@@ -44,6 +44,8 @@ def reward():
     burst = {"name": "Stars", "active": False,
              "components": [rect([0.5, 0.5], [0.5, 0.5], [10, 10]), {"type": "StarBurst", "seconds": 0.9}],
              "children": stars}
+    # A light disc, so the black silhouette stands out from the dark card.
+    backing = image("Backing", "circle", (250, 250), color=(0.93, 0.85, 0.65, 0.9))
     picture = {"name": "Picture", "active": False,
                "components": [rect([0.5, 0.5], [0.5, 0.5], [220, 220]),
                               {"type": "Slider", "interactable": False, "direction": "BottomToTop",
@@ -58,7 +60,7 @@ def reward():
     progress["active"] = False
     return {"name": "Reward", "position": [0, 70, 0],
             "components": [rect([0.5, 0.5], [0.5, 0.5], [800, 380])],
-            "children": [glow, picture, burst, unlocked, progress]}
+            "children": [glow, backing, picture, burst, unlocked, progress]}
 
 
 def item_manager():
@@ -108,8 +110,8 @@ def row_template():
                            "deleteButton": "./Delete"}],
            "children": [
                label("Name", "", [400, 90], font=50, pos=(-140, 0), align="MiddleLeft", bold=True),
-               button("Load", "Load", (170, 0), [], size=(170, 86), color=(0.2, 0.5, 0.25, 0.95)),
-               button("Delete", "Delete", (290, 0), [], size=(150, 86), color=(0.7, 0.18, 0.12, 0.95))]}
+               button("Load", "Load", (145, 0), [], size=(150, 86), color=(0.2, 0.5, 0.25, 0.95)),
+               button("Delete", "Delete", (295, 0), [], size=(140, 86), color=(0.7, 0.18, 0.12, 0.95))]}
     for child in row["children"]:
         if child["name"] in ("Load", "Delete"):
             child["children"][0]["components"][1]["fontSize"] = 40
