@@ -9,6 +9,9 @@
 namespace gulch {
 
 GULCH_DEFINE(EnemyShop) {
+    // The customer's type first, through a reference: customers and queues list each other,
+    // and a list of customers described before either of them would re-enter its own creation.
+    (void)reflect::ValueTypeOf<Ref<Customer>>();
     t.Field("_customers", &EnemyShop::_customers);
     t.Field("_customersRenderers", &EnemyShop::_customersRenderers);
     t.Field("customerTexture", &EnemyShop::customerTexture);

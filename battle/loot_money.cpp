@@ -69,7 +69,7 @@ void LootMoney::TakeOne() {
         item->GetTransform().SetParent(&player->GetTransform());
         if (UIManager* ui = Manager::UIManager()) ui->OnCollectCollectible(item);
         Ref<SceneObject> object(&item->GetSceneObject());
-        tween::Tween::LocalJump(item->GetTransform(), {0, 1, 0}, 1.f, 1, kFlightSeconds).SetTarget(item).OnComplete([object] {
+        tween::Tween::LocalJump(item->GetTransform(), {0, 1, 0}, 1.f, 1, kFlightSeconds).OnComplete([object] {
             if (SceneObject* o = object.Get()) o->SetActive(false);
         });
     }
