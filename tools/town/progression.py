@@ -54,4 +54,12 @@ PADS = [
     {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-4.0, 36.5), "ring": 1,
      "price": [("Coin", 30)], "opens": ("HotelSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
+    # The train's wagons (tools/town/train.py): bought wagons order goods at the next arrival.
+    {"name": "Pad_Wagon0", "title": "Wood Wagon", "position": (-10.5, 44.5), "ring": 1,
+     "price": [("Coin", 20)], "opens": ("Wagon0Sign", "pad/plus", 1.0),
+     "makes_available": ["Pad_Wagon1"],
+     "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 0}]},
+    {"name": "Pad_Wagon1", "title": "Fruit Wagon", "position": (-16.5, 44.5), "ring": 2,
+     "price": [("Coin", 45), ("Wood", 10)], "opens": ("Wagon1Sign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 1}]},
 ]
