@@ -99,11 +99,14 @@ void Buggy::Awake() {
     }
     SetUI();
     LoadData();
+    // Until its stored items are back the wagon is not complete, whatever its
+    // lists say: the train's set-up must not take an empty list for collected money.
+    restoring_ = true;
     Tween::DelayedCall(1.f, [this] {
-        if (GetSceneObject().ActiveInHierarchy()) {
-            restoring_ = true;
+        if (GetSceneObject().ActiveInHierarchy())
             StartRoutine(Restore());
-        }
+        else
+            restoring_ = false;
     }).SetTarget(this);
 }
 

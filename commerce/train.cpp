@@ -151,6 +151,12 @@ void Train::PlayMotion(bool on) {
 }
 
 void Train::Arrive() {
+    // A countdown shorter than the way out: the departure ends here, so the
+    // wagons' loads turn into money before the train comes back.
+    if (Tween::IsTweening(moveId_)) {
+        Tween::Kill(moveId_);
+        OnDeparted();
+    }
     leaving_ = false;
     phaseClosed_ = false;
     finishOrder = 0;
