@@ -41,6 +41,7 @@ public:
     Hat hat = Hat::Auto;
     Tool tool = Tool::None;  // held while cutting
     Gun gun = Gun::None;     // held the rest of the time
+    bool seated = false;     // a rider: sits whatever the animator says, and shoots from the saddle
 
     CharacterRenderer() { shadowRadius = 0.45f; }
 
