@@ -19,6 +19,7 @@ ITEMS = [
 
 GOLD = [1, 0.85, 0.4, 1]
 REWARD = "VictoryPanel/Card/Reward"
+PICTURE_X = -250
 
 
 def image(name, sprite, size, pos=(0, 0), color=(1, 1, 1, 1), **extra):
@@ -30,36 +31,37 @@ def image(name, sprite, size, pos=(0, 0), color=(1, 1, 1, 1), **extra):
 
 def reward():
     """The victory panel's reward: rays and stars around the item's picture, its title and progress."""
-    # Between the panel's text and its buttons: the picture at the centre, the stars flying out
-    # wider than high, the title and the progress below it.
+    # Between the coins won and the buttons: the picture on the left with its rays and stars,
+    # the title and the progress on its right.
+    px = PICTURE_X
     stars = []
     for i in range(10):
         a = math.radians(36 * i + 18)
-        r = 190 if i % 2 else 150
-        stars.append(image(f"Star_{i}", "star", (56, 56) if i % 2 else (40, 40),
-                           (round(1.5 * r * math.sin(a), 1), round(0.85 * r * math.cos(a), 1)), (1, 0.9, 0.35, 1)))
-    glow = image("Glow", "rays", (380, 380), color=(1, 0.8, 0.3, 0.35))
+        r = 150 if i % 2 else 115
+        stars.append(image(f"Star_{i}", "star", (48, 48) if i % 2 else (34, 34),
+                           (round(1.2 * r * math.sin(a), 1), round(0.8 * r * math.cos(a), 1)), (1, 0.9, 0.35, 1)))
+    glow = image("Glow", "rays", (300, 300), (px, 0), color=(1, 0.8, 0.3, 0.35))
     glow["active"] = False
     glow["components"].append({"type": "StarBurst", "spin": 25})
-    burst = {"name": "Stars", "active": False,
+    burst = {"name": "Stars", "active": False, "position": [px, 0, 0],
              "components": [rect([0.5, 0.5], [0.5, 0.5], [10, 10]), {"type": "StarBurst", "seconds": 0.9}],
              "children": stars}
     # A light disc, so the black silhouette stands out from the dark card.
-    backing = image("Backing", "circle", (250, 250), color=(0.93, 0.85, 0.65, 0.9))
-    picture = {"name": "Picture", "active": False,
-               "components": [rect([0.5, 0.5], [0.5, 0.5], [220, 220]),
+    backing = image("Backing", "circle", (200, 200), (px, 0), color=(0.93, 0.85, 0.65, 0.9))
+    picture = {"name": "Picture", "active": False, "position": [px, 0, 0],
+               "components": [rect([0.5, 0.5], [0.5, 0.5], [175, 175]),
                               {"type": "Slider", "interactable": False, "direction": "BottomToTop",
                                "fillRect": "./Fill", "maxValue": 100, "value": 0}],
                "children": [
                    {"name": "Silhouette", "components": [FULL, {"type": "Image", "sprite": "white",
                                                                 "color": [0, 0, 0, 1], "raycastTarget": False}]},
                    {"name": "Fill", "components": [FULL, {"type": "Image", "sprite": "white", "raycastTarget": False}]}]}
-    unlocked = label("Unlocked", "NEW ITEM UNLOCKED", [800, 70], font=54, pos=(0, -145),
+    unlocked = label("Unlocked", "NEW ITEM UNLOCKED", [520, 110], font=38, pos=(135, 30),
                      color=(GOLD[0], GOLD[1], GOLD[2], 0), bold=True)
-    progress = label("Progress", "PROGRESS : 0%", [700, 60], font=44, pos=(0, -205))
+    progress = label("Progress", "PROGRESS : 0%", [520, 60], font=44, pos=(135, -40))
     progress["active"] = False
-    return {"name": "Reward", "position": [0, 70, 0],
-            "components": [rect([0.5, 0.5], [0.5, 0.5], [800, 380])],
+    return {"name": "Reward", "position": [0, -55, 0],
+            "components": [rect([0.5, 0.5], [0.5, 0.5], [800, 210])],
             "children": [glow, backing, picture, burst, unlocked, progress]}
 
 
