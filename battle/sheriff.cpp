@@ -2,6 +2,7 @@
 
 #include "battle/ally_cowboy.h"
 #include "battle/halt_positions.h"
+#include "battle/walk_to.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
 #include "platform/core/log.h"
@@ -77,7 +78,7 @@ void Sheriff::SpawnAlly(std::size_t n) {
     _AllyCowboys.emplace_back(ally);
     if (!ally) return;
     Ref<AllyCowboy> walker(ally);
-    ally->SetDestination(halt->Position(), [walker] {
+    walk::To(*this, *ally, halt->Position(), [walker] {
         if (AllyCowboy* a = walker.Get()) tween::Tween::Rotate(a->GetTransform(), QuatFromEuler(Vec3(0.f)), kTurnSeconds);
     });
 }

@@ -79,6 +79,7 @@ protected:
         agent->stoppingDistance = 0.2f;
         agent->obstacleAvoidanceType = nav::AvoidanceQuality::Low;
         T* a = t->AddComponent<T>();
+        a->stoppingThreshold.constantValue = 0.3f;  // slack for the crowd's nudges after arriving
         a->_FieldOfView = view;
         a->_collider = body;
         if constexpr (std::is_same_v<T, HorseAlly>)
@@ -86,7 +87,8 @@ protected:
         return a;
     }
 
-    // A layout of halt markers, three to a row, 1.5 m apart.
+    // A layout of halt markers, three to a row, 2 m apart: wide enough for an
+    // ally to pass between two standing ones on its way to the next row.
     Transform* Halts(SceneObject& building, Vec3 local) {
         SceneObject* o = engine.CreateObject("Halts", &building.GetTransform());
         o->GetTransform().SetLocalPosition(local);
@@ -94,7 +96,7 @@ protected:
         auto* grid = o->AddComponent<PileLayout>();
         grid->columns = 3;
         grid->rows = 100;
-        grid->spacing = {1.5f, 1.5f};
+        grid->spacing = {2.f, 2.f};
         return &o->GetTransform();
     }
     Transform* Point(SceneObject& parent, const std::string& name, Vec3 local) {
@@ -292,14 +294,18 @@ TEST_F(Allies, OverlappingPassesNeverLetOutMoreHorsesThanTheCount) {
 // The stable is part of the scene, so every load builds it again.
 class ReloadedStable : public AlliesField {
 protected:
-    void BuildMore(Engine&) override { stable = Barn(2, 4); }
+    void BuildMore(Engine&) override { stable = Barn(2, 0); }
     Stable* stable = nullptr;
 };
 
 TEST_F(ReloadedStable, HaltPositionsStayOnTheMarkersAfterReloads) {
     const int tallyBefore = GameController::horsePosition;
     for (int load = 0; load < 4; ++load) {
-        if (load > 0) ASSERT_TRUE(engine.LoadSceneNow("field"));
+        if (load > 0) {
+            ASSERT_TRUE(engine.LoadSceneNow("field"));
+        }
+        AddHay(*stable, 4);
+        ASSERT_EQ(Hay(*stable), 4);
         ASSERT_TRUE(Until([&] { return stable->_horseAllies.size() == 2; }, 15.f)) << "load " << load;
         Seconds(6);
         Transform* layout = stable->positionLayout.Get();
