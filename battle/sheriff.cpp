@@ -72,6 +72,8 @@ void Sheriff::SpawnAlly(std::size_t n) {
     }
     SceneObject* copy = Engine::Get().Instantiate(original->GetSceneObject(), door->Position(), door->Rotation());
     if (!copy) return;
+    // Named by slot, so that every ally has a path of its own.
+    copy->SetName(original->GetSceneObject().GetName() + "_" + std::to_string(n));
     if (Transform* parent = allyParent.Get()) copy->GetTransform().SetParent(parent, true);
     copy->SetActive(true);
     auto* ally = copy->GetComponent<AllyCowboy>();

@@ -84,6 +84,8 @@ void Stable::LetHorseOut() {
     }
     SceneObject* copy = Engine::Get().Instantiate(original->GetSceneObject(), door->Position(), door->Rotation());
     if (!copy) return;
+    // Named by the order they come out, so that every horse has a path of its own.
+    copy->SetName(original->GetSceneObject().GetName() + "_" + std::to_string(spawned_.size()));
     copy->GetTransform().SetParent(eating, true);
     copy->SetActive(true);
     auto* horse = copy->GetComponent<HorseAlly>();

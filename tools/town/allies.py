@@ -2,8 +2,8 @@
 raises horses with riders; each opens from its pad (tools/town/progression.py)
 and grows through an upgrade pad. The deputies and horses live under the root
 object Allies, outside the town, so they follow the player into the battle
-(the town is hidden there); a channel listener in their templates sets
-isBattle when the battle is shown.
+(the town is hidden there); the battle's start button sets their isBattle
+with every other cowboy's.
 
 add_to(doc) runs after the economy has built the pads: the office and the
 stable replace the shells their pads show when paid, keeping the pad's object
@@ -19,7 +19,6 @@ SHERIFF = {"door": (6.3, 4.0), "halts": (1.6, 7.4), "count": 2}
 STABLE = {"door": (5.3, 15.5), "eating": (4.0, 16.8), "hay_pile": (2.6, 18.4), "behind": (12.8, 18.8),
           "halts": (13.4, 11.2), "count": 1, "eat": 3.0, "hay_capacity": 8}
 ALLY_PARENT = "Allies"
-SWITCH_EVENT = "OnSwitchBattle"  # raised by the level controller when the battle is shown
 VIEW = 8
 # The seat of the horse rig (body 1.05 + seat 0.34 up, 0.05 back): a rider placed there sits on the saddle.
 SEAT = [0, 1.39, -0.05]
@@ -31,8 +30,6 @@ def listeners(target):
     return [
         {"name": "OnDeath", "components": [{"type": "TransformEventListener", "gameEvent": f"@{F.DEATH_EVENT}",
                                             "response": [{"target": target, "call": "CowboyDeathCallback"}]}]},
-        {"name": "OnBattle", "components": [{"type": "VoidEventListener", "gameEvent": f"@{SWITCH_EVENT}",
-                                             "response": [{"target": target, "call": "SetIsBattle", "arg": True}]}]},
     ]
 
 
