@@ -21,6 +21,9 @@ public:
     bool ReadRef(const Json& j, const reflect::TypeInfo& type, ObjectId* target) override {
         std::string text, e;
         if (!ReferenceText(j, type, text, e)) return Fail(e);
+        // Values are printed with the component's type after '#' (WriteRef); a
+        // reference names the object, whose first component of the field's type it takes.
+        if (auto hash = text.find('#'); hash != std::string::npos && !text.starts_with("@")) text.resize(hash);
         ReferenceLookup lookup{[this](std::string_view name) { return engine.Assets().Find(name); },
                                [this](std::string_view p) {
                                    return p.starts_with("$") ? engine.FindTemplate(p.substr(1))
