@@ -39,7 +39,7 @@ def view():
 
 
 def deputy_template():
-    return {"name": "Deputy", "layer": "Character", "active": False, "components": [
+    return {"name": "Deputy", "layer": "Character", "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NavMeshAgent", "speed": 4.5, "radius": 0.35, "stoppingDistance": 0.1,
          "obstacleAvoidanceType": "Low"},
@@ -60,7 +60,7 @@ def horse_template():
     horse = {"name": "Horse", "components": [
         {"type": "Animator", "controller": "horse"},
         {"type": "CharacterRenderer", "kind": "Horse", "variant": 0, "shadowRadius": 0.9}]}
-    return {"name": "HorseRider", "layer": "Character", "active": False, "components": [
+    return {"name": "HorseRider", "layer": "Character", "components": [
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.6, "center": [0, 1.3, 0]},
         {"type": "NavMeshAgent", "speed": 6.5, "radius": 0.6, "stoppingDistance": 0.15,
          "obstacleAvoidanceType": "Low"},
