@@ -91,4 +91,12 @@ PADS = [
     {"name": "Pad_BreweryHand", "title": "Brewery Hand", "position": (16.0, -10.0), "ring": 2,
      "price": [("Coin", 65)], "opens": ("BreweryHandSign", "pad/plus", 1.0),
      "unlock_event": [{"target": "Town/Hands/BreweryHand", "call": "GotoStore"}]},
+    # The train's wagons (tools/town/train.py): bought wagons order goods at the next arrival.
+    {"name": "Pad_Wagon0", "title": "Wood Wagon", "position": (-10.5, 44.5), "ring": 1,
+     "price": [("Coin", 20)], "opens": ("Wagon0Sign", "pad/plus", 1.0),
+     "makes_available": ["Pad_Wagon1"],
+     "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 0}]},
+    {"name": "Pad_Wagon1", "title": "Fruit Wagon", "position": (-16.5, 44.5), "ring": 2,
+     "price": [("Coin", 45), ("Wood", 10)], "opens": ("Wagon1Sign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 1}]},
 ]
