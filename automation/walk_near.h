@@ -37,6 +37,9 @@ Routine WalkNear(NavAgent& agent, Vec3 point, float reach, F then) {
         if (distance <= kCrowdReach && still >= kHeldStill) break;
     }
     if (NavMeshAgent* a = agent.Agent.Get()) a->ResetPath();
+    // Arrived: the agent's own arrival check ends too, and does not take the
+    // stop for a destination it cannot reach.
+    agent._hasReachedDestination = true;
     then();
 }
 
