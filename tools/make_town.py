@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import ads, allies, commerce, economy, edge, fight, flow, joystick, textures, train as train_town
+from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, textures, train as train_town, waves
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -152,10 +152,12 @@ doc = {
         town, player, camera, hud],
 }
 flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
+waves.add_to(doc)  # the battle levels' waves, loot and start zone, inside the flow's arena
 economy.ensure_flow(doc)
 commerce.add_to(doc)
 ads.add_to(doc)  # after flow: it extends the result panels
 allies.add_to(doc)
+hands.add_to(doc)  # after commerce: helpers supply its shops and stations
 train_town.add_to(doc, commerce.find)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
