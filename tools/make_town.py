@@ -8,7 +8,8 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, textures, train as train_town, waves
+from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, textures, waves
+from town import train as train_town
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
