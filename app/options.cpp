@@ -43,6 +43,10 @@ A western-town idle-arcade game.
   --screenshot FILE    render the last frame to a PNG file
   --stats              print frame time (measured in a window), object count and draw calls
   --run FILE           run a scenario file (see docs/scenario.md); exit 0 if every command held
+  --ads FILE           settings of the local ads stand-in (default: ads.json in the data folder)
+  --ad-load-seconds S  seconds an ad takes to load (0..600)
+  --ad-fail-rate R     chance from 0 to 1 that an ad load fails
+  --offline            the device reports no network: ads are not shown
 )";
 }
 
@@ -107,6 +111,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "gulch: --fps expects a number from 1 to 1000, got \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--ads") {
+            if (!value(o.adsFile)) return false;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--ad-load-seconds" || a == "--ad-fail-rate") {
+            if (!value(v)) return false;
+            bool load = a == "--ad-load-seconds";
+            double x;
+            if (!ParseDouble(v, x, 0, load ? 600 : 1)) {
+                error = "gulch: " + a + (load ? " expects seconds from 0 to 600" : " expects a chance from 0 to 1") +
+                        ", got \"" + v + "\"";
+                return false;
+            }
+            (load ? o.adLoadSeconds : o.adFailRate) = x;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

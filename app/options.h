@@ -23,6 +23,11 @@ struct Options {
     std::string screenshot;
     std::string run;
     int width = 540, height = 960;
+    // The local ads stand-in (see platform/sdk/ads_settings.h).
+    std::string adsFile;                  // settings file; empty: "ads.json" in the data folder, if any
+    std::optional<double> adLoadSeconds;  // seconds a load takes
+    std::optional<double> adFailRate;     // chance 0..1 that a load fails
+    bool offline = false;                 // the device reports no network
 };
 
 // Parses argv; false with one clear line in `error` on a bad option or value.
