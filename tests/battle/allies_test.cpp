@@ -299,7 +299,9 @@ protected:
 TEST_F(ReloadedStable, HaltPositionsStayOnTheMarkersAfterReloads) {
     const int tallyBefore = GameController::horsePosition;
     for (int load = 0; load < 4; ++load) {
-        if (load > 0) ASSERT_TRUE(engine.LoadSceneNow("field"));
+        if (load > 0) {
+            ASSERT_TRUE(engine.LoadSceneNow("field"));
+        }
         ASSERT_TRUE(Until([&] { return stable->_horseAllies.size() == 2; }, 15.f)) << "load " << load;
         Seconds(6);
         Transform* layout = stable->positionLayout.Get();

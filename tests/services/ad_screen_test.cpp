@@ -62,7 +62,7 @@ TEST_F(AdScreen, AnOfferPaysOnceAndHidesItsButton) {
     offer->Watch();
     Seconds(2.2);
     EXPECT_EQ(granted, 1);
-    EXPECT_EQ(Ads().Counters().shows, 1);
+    EXPECT_EQ(Sdk().Counters().shows, 1);
 }
 
 TEST_F(AdScreen, ARewardWhoseOfferIsGoneHasNoTaker) {

@@ -65,6 +65,8 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             services->ads.WaitForCallbacks();
+            services->social.WaitForCallbacks();
+            services->analytics.WaitForCallbacks();
             engine.Step(1.f / 60);
         }
     }
@@ -72,7 +74,7 @@ protected:
 
     InterstitialAds* Interstitial() { return AdManager::m_InterstitialAds(); }
     RewardedAds* Rewarded() { return AdManager::m_RewardedAds(); }
-    sdk::LocalAds& Ads() { return services->ads; }
+    sdk::LocalAds& Sdk() { return services->ads; }
 
     // The texts of the alerts on screen.
     std::vector<std::string> AlertTexts() {

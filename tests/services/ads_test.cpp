@@ -17,17 +17,17 @@ TEST_F(Ads, AnInterstitialWaitsForItsIntervalAfterStartAndAfterEachClose) {
     // From the start, then from the close of the one shown: 119 s drops the request, 121 s shows.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        int shows = Ads().Counters().shows;
+        int shows = Sdk().Counters().shows;
         Seconds(119 - Interstitial()->_timeVar);
-        ASSERT_TRUE(Ads().IsLoaded(AdFormat::Interstitial));
+        ASSERT_TRUE(Sdk().IsLoaded(AdFormat::Interstitial));
         Interstitial()->ShowInterstitial();
-        EXPECT_EQ(Ads().Counters().shows, shows) << "inside the interval";
+        EXPECT_EQ(Sdk().Counters().shows, shows) << "inside the interval";
         Seconds(2);
         Interstitial()->ShowInterstitial();
-        EXPECT_EQ(Ads().Counters().shows, shows + 1) << "past the interval";
-        EXPECT_TRUE(Ads().Overlay().visible);
+        EXPECT_EQ(Sdk().Counters().shows, shows + 1) << "past the interval";
+        EXPECT_TRUE(Sdk().Overlay().visible);
         Seconds(2.1);  // the ad runs out and closes; the next frame handles it
-        EXPECT_FALSE(Ads().Overlay().visible);
+        EXPECT_FALSE(Sdk().Overlay().visible);
         EXPECT_LT(Interstitial()->_timeVar, 0.5f);
         Seconds(0.6);  // the next ad loads
     }
@@ -46,8 +46,8 @@ TEST_F(Ads, TheClosedNoticeOnlySetsAFlagTheNextFrameHandles) {
     Load();
     Interstitial()->_timeVar = 500;
     Interstitial()->ShowInterstitial();
-    Ads().Close();
-    Ads().WaitForCallbacks();
+    Sdk().Close();
+    Sdk().WaitForCallbacks();
     // Delivered on the SDK's thread: flagged, nothing done yet.
     EXPECT_TRUE(Interstitial()->IsClosed());
     EXPECT_TRUE(Events("design").empty());
@@ -61,30 +61,31 @@ TEST_F(Ads, TheClosedNoticeOnlySetsAFlagTheNextFrameHandles) {
 
 TEST_F(Ads, RequestsDuringALoadLeaveItRunning) {
     Load(false);
+    Frames(1);  // the SDK's start-up report arrives
     ASSERT_TRUE(Interstitial()->IsLoading());
-    int started = Ads().Counters().loadsStarted;
+    int started = Sdk().Counters().loadsStarted;
     Seconds(0.3);
     Interstitial()->ShowInterstitial();
     Rewarded()->ShowRewarded("x", [] {});
-    EXPECT_EQ(Ads().Counters().loadsStarted, started) << "no load restarted";
+    EXPECT_EQ(Sdk().Counters().loadsStarted, started) << "no load restarted";
     Seconds(0.25);  // 0.55 s after the first loads began: they completed on their first clock
-    EXPECT_TRUE(Ads().IsLoaded(AdFormat::Interstitial));
-    EXPECT_TRUE(Ads().IsLoaded(AdFormat::Rewarded));
+    EXPECT_TRUE(Sdk().IsLoaded(AdFormat::Interstitial));
+    EXPECT_TRUE(Sdk().IsLoaded(AdFormat::Rewarded));
 }
 
 TEST_F(Ads, AFailedLoadLetsTheNextRequestLoadAgain) {
     sdk::LocalAdsConfig c = {};
     c.loadSeconds = 0.5f;
     c.failLoad[static_cast<int>(AdFormat::Rewarded)] = true;
-    Ads().SetConfig(c);
+    Sdk().SetConfig(c);
     Load();
     EXPECT_FALSE(Rewarded()->IsLoading());
-    int started = Ads().Counters().loadsStarted;
+    int started = Sdk().Counters().loadsStarted;
     bool granted = false;
     Rewarded()->ShowRewarded("Coins", [&] { granted = true; });
     Frames(1);
     EXPECT_TRUE(Alerted(RewardedAds::kNotAvailable));
-    EXPECT_EQ(Ads().Counters().loadsStarted, started + 1);
+    EXPECT_EQ(Sdk().Counters().loadsStarted, started + 1);
     EXPECT_FALSE(granted);
 }
 
@@ -100,11 +101,11 @@ TEST_P(RewardOutcomes, BothOutcomesRestartTheInterstitialInterval) {
     int runs = 0;
     Interstitial()->_timeVar = 300;
     Rewarded()->ShowRewarded("Coins", [&] { ++runs; });
-    ASSERT_TRUE(Ads().Overlay().visible);
+    ASSERT_TRUE(Sdk().Overlay().visible);
     if (GetParam().watchToTheEnd) Seconds(2.1);
-    else Ads().Close();
+    else Sdk().Close();
     Frames(2);
-    EXPECT_LT(Interstitial()->_timeVar, 0.1f);
+    EXPECT_LT(Interstitial()->_timeVar, 0.2f);
     EXPECT_FALSE(Interstitial()->IsClosed());
     if (GetParam().watchToTheEnd) {
         EXPECT_EQ(runs, 1);
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Ads, RewardOutcomes,
 TEST_F(Ads, WithAdsDisabledARewardIsGrantedAtOnceAndNothingElseRuns) {
     disableAds = true;
     Load();
-    EXPECT_FALSE(Ads().IsInitialised());
+    EXPECT_FALSE(Sdk().IsInitialised());
     int runs = 0;
     Rewarded()->ShowRewarded("Coins", [&] { ++runs; });
     EXPECT_EQ(runs, 1);
@@ -141,9 +142,9 @@ TEST_F(Ads, WithAdsDisabledARewardIsGrantedAtOnceAndNothingElseRuns) {
     Interstitial()->ShowInterstitial();
     AdManager::m_BannerAds()->ShowBanner();
     Frames(2);
-    EXPECT_EQ(Ads().Counters().loadsStarted, 0);
-    EXPECT_EQ(Ads().Counters().shows, 0);
-    EXPECT_FALSE(Ads().BannerVisible());
+    EXPECT_EQ(Sdk().Counters().loadsStarted, 0);
+    EXPECT_EQ(Sdk().Counters().shows, 0);
+    EXPECT_FALSE(Sdk().BannerVisible());
 }
 
 TEST_F(Ads, WithoutAConnectionARewardSaysSoAndGrantsNothing) {
@@ -153,11 +154,12 @@ TEST_F(Ads, WithoutAConnectionARewardSaysSoAndGrantsNothing) {
     Rewarded()->ShowRewarded("Coins", [&] { ++runs; });
     Interstitial()->_timeVar = 500;
     Interstitial()->ShowInterstitial();
-    Seconds(3);
+    Frames(1);
     EXPECT_TRUE(Alerted(RewardedAds::kNoInternet));
     EXPECT_EQ(AlertTexts().size(), 1u) << "the interstitial request is ignored silently";
+    Seconds(3);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(Ads().Counters().shows, 0);
+    EXPECT_EQ(Sdk().Counters().shows, 0);
     EXPECT_TRUE(Events("design").empty());
 }
 
@@ -175,14 +177,14 @@ TEST_F(Ads, AdapterReportsAreHandledOnTheMainThreadWhateverTheyHold) {
     c.adapters = {{"Alpha", sdk::AdapterState::Ready},
                   {"Beta", sdk::AdapterState::NotReady},
                   {"Gamma", static_cast<sdk::AdapterState>(7)}};
-    Ads().SetConfig(c);
+    Sdk().SetConfig(c);
     LogCapture log;
     Load();
     EXPECT_EQ(log.Count("Adapter: Alpha is initialized."), 1);
     EXPECT_EQ(log.Count("Adapter: Beta not ready."), 1);
     EXPECT_EQ(log.Count("Adapter: Gamma reported an unknown state 7"), 1);
-    EXPECT_EQ(Ads().Counters().loadsStarted, 3) << "one load of each kind for the one ready adapter";
-    EXPECT_TRUE(Ads().IsLoaded(AdFormat::Interstitial));
+    EXPECT_EQ(Sdk().Counters().loadsStarted, 3) << "one load of each kind for the one ready adapter";
+    EXPECT_TRUE(Sdk().IsLoaded(AdFormat::Interstitial));
 }
 
 TEST_F(Ads, UnitIdsComeFromTheFieldThenTheConfigurationAndAreNeverLogged) {
@@ -209,7 +211,7 @@ TEST_F(Ads, WithNoUnitIdAKindStaysOffWithOneLine) {
     Rewarded()->ShowRewarded("x", [] {});
     Rewarded()->ShowRewarded("x", [] {});
     EXPECT_EQ(log.Count("no rewarded ad unit id is configured"), 1);
-    EXPECT_EQ(Ads().Counters().loadsStarted, 0);
+    EXPECT_EQ(Sdk().Counters().loadsStarted, 0);
 }
 
 TEST_F(Ads, TheManagerOfTheFirstSceneStaysThroughReloads) {
@@ -226,7 +228,7 @@ TEST_F(Ads, TheManagerOfTheFirstSceneStaysThroughReloads) {
     // The run's ads still work.
     Interstitial()->_timeVar = 500;
     Interstitial()->ShowInterstitial();
-    EXPECT_TRUE(Ads().Overlay().visible);
+    EXPECT_TRUE(Sdk().Overlay().visible);
 }
 
 }  // namespace

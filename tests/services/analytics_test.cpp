@@ -103,11 +103,11 @@ TEST_F(Facade, TheTrackingAnswerStartsAnalyticsOnTheMainThread) {
 
 TEST_F(Facade, TheRemoteIntervalIsReadAfterItsDelay) {
     ASSERT_TRUE(device::WriteJsonFile(File("remote-config.json"), {{"ITimer", "90"}}));
-    Load();
+    Load();  // 0.6 s
     Interstitial()->_timeVar = 30;
-    Seconds(4.5);
+    Seconds(4);
     EXPECT_FLOAT_EQ(Interstitial()->timeVarLimit, 120.f);
-    Seconds(1);
+    Seconds(0.5);
     EXPECT_FLOAT_EQ(Interstitial()->timeVarLimit, 90.f);
     EXPECT_LT(Interstitial()->_timeVar, 1.f) << "the interval restarts";
 }
