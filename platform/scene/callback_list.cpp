@@ -73,13 +73,14 @@ namespace {
 // What an invocation calls, copied before the first call: a callback may
 // rewire the list or destroy its owner, after which nothing of the list may be
 // read. The copies go into buffers kept per nesting depth (a callback may
-// raise another list), so a steady frame's invocations reuse their storage.
+// raise another list) and per thread (service callbacks invoke lists on
+// threads of their own), so a steady frame's invocations reuse their storage.
 struct InvokeCopy {
     std::vector<CallbackEntry> entries;
     std::vector<std::function<void()>> listeners;
 };
-std::vector<std::unique_ptr<InvokeCopy>> g_copies;
-std::size_t g_depth = 0;
+thread_local std::vector<std::unique_ptr<InvokeCopy>> g_copies;
+thread_local std::size_t g_depth = 0;
 
 class CopyScope {
 public:
