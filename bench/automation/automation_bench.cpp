@@ -6,7 +6,7 @@
 #include "app/game.h"
 #include "automation/helper_cowboy.h"
 #include "automation/worker_cowboy.h"
-#include "bench/tween/alloc_count.h"
+#include "malloc_count.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -107,9 +107,9 @@ void BM_HandsTownFrame(benchmark::State& state) {
     Engine& e = game.GetEngine();
     long allocations = 0;
     for (auto _ : state) {
-        long before = bench::Allocations();
+        long before = bench::MallocCalls();
         e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
+        allocations += bench::MallocCalls() - before;
     }
     int delivered = 0, unloads = 0;
     e.ForEachComponent(false, [&](Component* c) {

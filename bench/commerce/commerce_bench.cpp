@@ -3,7 +3,7 @@
 // simulation time per headless frame (10 and 60 customers: its growth), heap
 // allocations per steady frame, and the crowd's update alone.
 #include "app/game.h"
-#include "bench/tween/alloc_count.h"
+#include "malloc_count.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -90,11 +90,16 @@ void BM_TradingTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
+    if (bench::MallocTraceRequested()) {
+        bench::TraceMallocs(true);
+        for (int i = 0; i < 600; ++i) e.Step(1.f / 60);
+        bench::TraceMallocs(false);
+    }
     long allocations = 0;
     for (auto _ : state) {
-        long before = bench::Allocations();
+        long before = bench::MallocCalls();
         e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
+        allocations += bench::MallocCalls() - before;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["customers"] = double(state.range(0));

@@ -4,7 +4,7 @@
 // label). Away: the train counting down with its board. Figures: simulation
 // time per headless frame and heap allocations per steady frame.
 #include "app/game.h"
-#include "bench/tween/alloc_count.h"
+#include "malloc_count.h"
 #include "commerce/buggy.h"
 #include "commerce/train.h"
 #include "frame/manager.h"
@@ -79,9 +79,9 @@ void RunFrames(benchmark::State& state, bool loading) {
     Engine& e = game.GetEngine();
     long allocations = 0;
     for (auto _ : state) {
-        long before = bench::Allocations();
+        long before = bench::MallocCalls();
         e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
+        allocations += bench::MallocCalls() - before;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
 }

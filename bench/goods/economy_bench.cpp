@@ -3,7 +3,7 @@
 // allocations per steady frame; draw calls of the screenshot frame (goods are
 // instanced, so the count stays flat as items grow).
 #include "app/game.h"
-#include "bench/tween/alloc_count.h"
+#include "malloc_count.h"
 #include "frame/manager.h"
 #include "frame/pool_manager.h"
 #include "goods/collectible.h"
@@ -79,9 +79,9 @@ void BM_EconomyTownFrame(benchmark::State& state) {
     Engine& e = game.GetEngine();
     long allocations = 0;
     for (auto _ : state) {
-        long before = bench::Allocations();
+        long before = bench::MallocCalls();
         e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
+        allocations += bench::MallocCalls() - before;
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["items"] = lying + flying;
