@@ -6,7 +6,7 @@
 #include "app/game.h"
 #include "automation/helper_cowboy.h"
 #include "automation/worker_cowboy.h"
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -105,12 +105,7 @@ void BM_HandsTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::MallocCalls();
-        e.Step(1.f / 60);
-        allocations += bench::MallocCalls() - before;
-    }
+    bench::StepFramesCountingAllocations(state, e);
     int delivered = 0, unloads = 0;
     e.ForEachComponent(false, [&](Component* c) {
         if (auto* h = dynamic_cast<HelperCowboy*>(c)) delivered += h->deliveries;
@@ -118,7 +113,6 @@ void BM_HandsTownFrame(benchmark::State& state) {
         return true;
     });
     state.counters["unloads"] = unloads;
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["hands"] = double(state.range(0));
     state.counters["deliveries"] = delivered;
 }
