@@ -23,6 +23,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/render/scene/offscreen.h"
+#include "platform/sdk/ads_settings.h"
 #include "platform/sdk/services.h"
 #include "player/player_controller.h"
 
@@ -86,6 +87,26 @@ void Game::InstallSystems() {
     sdk::Install(e);
     anim::LoadControllerAssets(e, device::Content(), "animators");
     e.AddSystem(std::make_unique<PreferencesFlush>());
+}
+
+bool Game::ConfigureAds(std::string& error) {
+    auto* system = engine_->GetSystem<sdk::ServicesSystem>();
+    if (!system) return true;
+    sdk::ServiceSet* services = &system->Services();
+    sdk::AdsSettings settings;
+    std::string file = config_.adsFile;
+    std::error_code ec;
+    if (file.empty() && fs::exists(device::DataFolder() + "/ads.json", ec)) file = device::DataFolder() + "/ads.json";
+    if (!file.empty() && !sdk::ReadAdsSettings(file, settings, error)) {
+        error = "ads settings " + error;
+        return false;
+    }
+    if (config_.adLoadSeconds) settings.loadSeconds = static_cast<float>(*config_.adLoadSeconds);
+    if (config_.adFailRate) settings.failRate = static_cast<float>(*config_.adFailRate);
+    if (config_.offline) settings.online = false;
+    services->adsSettings = settings;
+    sdk::ApplyAdsSettings(settings, config_.seed, services->ads);
+    return true;
 }
 
 bool Game::LoadScene(const std::string& name, std::string& error) {

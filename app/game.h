@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gulch::app {
@@ -17,6 +18,11 @@ struct GameConfig {
     std::uint64_t seed = 1;
     bool headless = true;
     int width = 540, height = 960;  // screenshot and window size
+    // The local ads stand-in: a settings file (empty: "ads.json" in the data folder, if any),
+    // then these overrides.
+    std::string adsFile;
+    std::optional<double> adLoadSeconds, adFailRate;
+    bool offline = false;
 };
 
 class Game {
@@ -26,6 +32,9 @@ public:
 
     Engine& GetEngine() { return *engine_; }
     const std::string& ContentDir() const { return contentDir_; }
+    // Puts the ads stand-in's settings in force (file, then overrides); false with one line
+    // naming the file and the fault for a settings file that cannot be used.
+    bool ConfigureAds(std::string& error);
     // Loads a scene by name (content/scenes/NAME.json); false with a clear message.
     bool LoadScene(const std::string& name, std::string& error);
     ScenarioHooks Hooks();

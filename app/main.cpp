@@ -59,10 +59,18 @@ int main(int argc, char** argv) {
     config.headless = opt.headless || !opt.run.empty();
     config.width = opt.width;
     config.height = opt.height;
+    config.adsFile = opt.adsFile;
+    config.adLoadSeconds = opt.adLoadSeconds;
+    config.adFailRate = opt.adFailRate;
+    config.offline = opt.offline;
     app::Game game(config);
     // One game per data folder: a second one would interleave its saves with ours. A folder that
     // cannot be used at all only turns saving off (reported once); the game still plays.
     if (device::DataFolderUsable() && !device::LockDataFolder(error)) {
+        std::fprintf(stderr, "gulch: %s\n", error.c_str());
+        return 1;
+    }
+    if (!game.ConfigureAds(error)) {
         std::fprintf(stderr, "gulch: %s\n", error.c_str());
         return 1;
     }

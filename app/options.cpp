@@ -54,6 +54,10 @@ A western-town idle-arcade game.
   --autoplay-log FILE  the bot's balance log: coins, unlocks and battles over time (CSV)
   --fast               headless autoplay: run the clock as fast as the machine allows instead
                        of the wall clock's pace (the step stays 1/fps)
+  --ads FILE           settings of the local ads stand-in (default: ads.json in the data folder)
+  --ad-load-seconds S  seconds an ad takes to load (0..600)
+  --ad-fail-rate R     chance from 0 to 1 that an ad load fails
+  --offline            the device reports no network: ads are not shown
 )";
 }
 
@@ -144,6 +148,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "gulch: --fps expects a number from 1 to 1000, got \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--ads") {
+            if (!value(o.adsFile)) return false;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--ad-load-seconds" || a == "--ad-fail-rate") {
+            if (!value(v)) return false;
+            bool load = a == "--ad-load-seconds";
+            double x;
+            if (!ParseDouble(v, x, 0, load ? 600 : 1)) {
+                error = "gulch: " + a + (load ? " expects seconds from 0 to 600" : " expects a chance from 0 to 1") +
+                        ", got \"" + v + "\"";
+                return false;
+            }
+            (load ? o.adLoadSeconds : o.adFailRate) = x;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

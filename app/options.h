@@ -30,6 +30,11 @@ struct Options {
     std::string autoplayLog;   // the bot's balance log (CSV)
     bool fast = false;         // headless: step as fast as the machine allows, not at the wall clock's pace
     int width = 540, height = 960;
+    // The local ads stand-in (see platform/sdk/ads_settings.h).
+    std::string adsFile;                  // settings file; empty: "ads.json" in the data folder, if any
+    std::optional<double> adLoadSeconds;  // seconds a load takes
+    std::optional<double> adFailRate;     // chance 0..1 that a load fails
+    bool offline = false;                 // the device reports no network
 };
 
 // Parses argv; false with one clear line in `error` on a bad option or value.

@@ -11,6 +11,7 @@
 #include "platform/sdk/services.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
+#include "services/zubrel_analytics.h"
 #include "ui/game_settings.h"
 #include "ui/graph_manager.h"
 
@@ -97,8 +98,7 @@ void GameController::Result(bool isWin) {
 }
 
 void GameController::Victory() {
-    if (sdk::ServiceSet* services = sdk::Services())
-        services->analytics.ProgressionEvent(sdk::ProgressionStatus::Complete, std::to_string(GamePlayCount));
+    if (ZubrelAnalytics* analytics = ZubrelAnalytics::Instance()) analytics->LogLevelCompleteEvent(GamePlayCount);
     ++GamePlayCount;
     PlayerPrefs::SetInt(PlayerPrefsKey::GamePlayCount, GamePlayCount);
     ShowPanel(victoryPanel);
@@ -113,8 +113,7 @@ void GameController::GameOver() {
         [this] {
             PlaySound(SoundConstants::Clip_LevelFail);
             ShowPanel(gameOverPanel);
-            if (sdk::ServiceSet* services = sdk::Services())
-                services->analytics.ProgressionEvent(sdk::ProgressionStatus::Fail, std::to_string(GamePlayCount));
+            if (ZubrelAnalytics* analytics = ZubrelAnalytics::Instance()) analytics->LogLevelFailedEvent(GamePlayCount);
         },
         true)
         .SetTarget(this);
@@ -187,7 +186,7 @@ Routine GameController::ReviewRoutine() {
 }
 
 void GameController::LogUnlockItemEvent(std::string eventName) {
-    if (sdk::ServiceSet* services = sdk::Services()) services->analytics.DesignEvent(eventName);
+    if (ZubrelAnalytics* analytics = ZubrelAnalytics::Instance()) analytics->LogUnlockItemEvent(std::move(eventName));
 }
 
 }  // namespace gulch

@@ -43,6 +43,7 @@ GULCH_DEFINE(UIManager) {
     t.Op("SetCollectibleText", static_cast<void (UIManager::*)(int)>(&UIManager::SetCollectibleText));
     t.Op("OnCollectCollectible", &UIManager::OnCollectCollectible);
     t.Op("Count", &UIManager::CountOf);
+    t.Op("AddCoins", &UIManager::AddCoins);
 }
 
 namespace {
@@ -102,6 +103,10 @@ void UIManager::SetCollectibleText(int index, int amount) {
     if (!Valid(index)) return;
     _UICollectibleManagers[std::size_t(index)].count += amount;
     SetCollectibleText(index);
+}
+
+void UIManager::AddCoins(int amount) {
+    if (amount > 0) SetCollectibleText(static_cast<int>(CollectibleType::Coin), amount);
 }
 
 void UIManager::SetCollectibleText(int index) {

@@ -50,6 +50,8 @@ public:
     void OnCollectCollectible(Collectible* _collectible);
     // Adds amount to the counter (no lower bound), rewrites its text, shows its panel.
     void SetCollectibleText(int index, int amount);
+    // Adds money to the coin counter (a reward's binding); a negative amount is ignored.
+    void AddCoins(int amount);
     // Rewrites the counter's text from its count and shows its panel.
     void SetCollectibleText(int index);
     // Shows the counter's panel; kinds 5..8 hide again 10 s after their last change.

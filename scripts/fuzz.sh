@@ -22,6 +22,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0}
 TARGETS=(scene_file record preferences save_store scenario_line)
+# Where LeakSanitizer cannot stop threads (a container without ptrace), fuzz without leak checks.
+LEAKS=1
+if "$BUILD_DIR/tests/fuzz/fuzz_record" -runs=1 2>&1 | grep -q "LeakSanitizer has encountered a fatal error"; then
+  echo "fuzz: LeakSanitizer cannot run here (no ptrace); fuzzing with detect_leaks=0" >&2
+  export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
+  LEAKS=0
+fi
 FINDINGS="$BUILD_DIR/fuzz-findings"
 mkdir -p "$FINDINGS"
 
@@ -31,7 +38,7 @@ run_one() {
   cp -n tests/fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
   local rc=0
   "$BUILD_DIR/tests/fuzz/fuzz_$t" "$corpus" -dict="tests/fuzz/$t.dict" -max_total_time="$SECONDS_EACH" \
-    -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$FINDINGS/$t-" \
+    -detect_leaks=$LEAKS -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$FINDINGS/$t-" \
     >"$log" 2>&1 || rc=$?
   local execs
   execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')

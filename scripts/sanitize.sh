@@ -19,4 +19,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0}
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
+# LeakSanitizer needs to stop the process's threads (ptrace); some containers forbid it and every
+# test would then die at exit. Probe once and run without leak checks there, saying so.
+probe=$(find tests -name 'test_*' -type f -perm -u+x | head -n 1)
+if [[ -n $probe ]] && "./$probe" --gtest_filter=-* 2>&1 | grep -q "LeakSanitizer has encountered a fatal error"; then
+  echo "sanitize: LeakSanitizer cannot run here (no ptrace); running with detect_leaks=0" >&2
+  export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
+fi
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import commerce, economy, edge, fight, flow, joystick, textures
+from town import ads, allies, commerce, economy, edge, fight, flow, joystick, textures
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -154,6 +154,8 @@ doc = {
 flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
 economy.ensure_flow(doc)
 commerce.add_to(doc)
+ads.add_to(doc)  # after flow: it extends the result panels
+allies.add_to(doc)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

@@ -94,6 +94,10 @@ struct SceneFile::Impl : reflect::ReadContext {
 
     SceneObject* FindPath(std::string_view p, SceneObject* base) {
         if (p == "." ) return base;
+        if (p == "..") {
+            Transform* parent = base ? base->GetTransform().Parent() : nullptr;
+            return parent ? &parent->GetSceneObject() : nullptr;
+        }
         if (p.starts_with("./") || p.starts_with("../")) {
             if (!base) return nullptr;
             Transform* t = &base->GetTransform();

@@ -20,13 +20,14 @@ const char* AdFormatName(AdFormat format) {
     return "?";
 }
 
-LocalAds::LocalAds(LocalAdsConfig config) : config_(std::move(config)) {}
+LocalAds::LocalAds(LocalAdsConfig config) : config_(std::move(config)), failDraws_(config_.seed) {}
 
 LocalAds::~LocalAds() { callbacks_.WaitIdle(); }
 
 void LocalAds::SetConfig(LocalAdsConfig config) {
     std::lock_guard lock(mutex_);
     config_ = std::move(config);
+    failDraws_.seed(config_.seed);
 }
 
 void LocalAds::Initialise(InitCallback done) {
@@ -57,6 +58,11 @@ void LocalAds::Load(AdFormat format, const std::string& unitId, LoadCallback don
     f.slot = Slot::Loading;
     f.timeLeft = std::max(0.f, config_.loadSeconds);
     f.fails = config_.failLoad[Index(format)];
+    if (config_.failRate > 0.f) {
+        // Always drawn, so one format's setting does not shift the others' outcomes.
+        double draw = std::uniform_real_distribution<double>(0.0, 1.0)(failDraws_);
+        f.fails = f.fails || draw < config_.failRate;
+    }
     f.unitId = unitId;
     f.done = std::move(done);
 }

@@ -8,9 +8,11 @@
 #include "platform/sdk/callback_thread.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 
 namespace gulch::sdk {
@@ -28,6 +30,8 @@ struct LocalAdsConfig {
     AdapterStatusMap adapters{{"LocalAdapter", AdapterState::Ready}};  // reported by Initialise
     float loadSeconds = 1.f;                  // game seconds from Load to loaded
     std::array<bool, 3> failLoad{};           // per AdFormat: loads end in failure instead
+    float failRate = 0.f;                     // [Limit: 0..1] chance that any load ends in failure
+    std::uint64_t seed = 1;                   // draws of failRate: the same seed, the same failures
     float showSeconds = 5.f;                  // overlay length; a rewarded ad pays at its end
     AdReward reward;
 };
@@ -111,6 +115,7 @@ private:
     std::array<std::function<void()>, 3> onClosed_;
     std::function<void(const AdReward&)> onReward_;
     AdCounters counters_;
+    std::mt19937_64 failDraws_{1};
     CallbackThread callbacks_;  // last: joined first on destruction, while the state above lives
 };
 

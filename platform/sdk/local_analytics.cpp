@@ -57,6 +57,7 @@ void LocalAnalytics::Initialise() {
     remoteReady_ = false;
     remote_ = nlohmann::json::object();
     device::CreateFolder(Folder());
+    ReadKeys();
     std::string path = Folder() + "/remote-config.json", error;
     nlohmann::json config;
     switch (device::ReadJsonFile(path, config, error)) {
@@ -72,6 +73,27 @@ void LocalAnalytics::Initialise() {
     }
     remote_ = std::move(config);
     remoteReady_ = true;
+}
+
+void LocalAnalytics::ReadKeys() {
+    gameKey_.clear();
+    secretKey_.clear();
+    std::string path = Folder() + "/analytics-keys.json", error;
+    nlohmann::json keys;
+    device::JsonRead read = device::ReadJsonFile(path, keys, error);
+    if (read == device::JsonRead::Ok && keys.is_object()) {
+        auto text = [&keys](const char* name) {
+            auto it = keys.find(name);
+            return it != keys.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        gameKey_ = text("gameKey");
+        secretKey_ = text("secretKey");
+    }
+    // The reason only: the file's text may hold the keys.
+    if (read == device::JsonRead::Corrupt)
+        log::Warning("analytics: game keys file '{}' cannot be read as JSON; events stay on this device", path);
+    else if (!HasKeys())
+        log::Info("analytics: no game keys in '{}' (gameKey, secretKey); events stay on this device", path);
 }
 
 void LocalAnalytics::Record(nlohmann::json event) {

@@ -2,8 +2,10 @@
 // LocalAnalytics: a stand-in for the analytics SDK. Every event becomes one JSON line appended
 // to "analytics.jsonl" in its folder and is kept in memory (the latest 10,000) for tests and
 // bots. Remote configuration comes from "remote-config.json" in the same folder, read at
-// Initialise: a JSON object whose values are read by key with typed getters. Main thread only,
-// except the tracking-authorisation answer, which arrives on another thread.
+// Initialise: a JSON object whose values are read by key with typed getters. The service's game
+// keys come from "analytics-keys.json" there ({"gameKey": ..., "secretKey": ...}), never from
+// code, and are never logged. Main thread only, except the tracking-authorisation answer, which
+// arrives on another thread.
 #include "platform/sdk/callback_thread.h"
 
 #include <nlohmann/json.hpp>
@@ -26,10 +28,12 @@ public:
     // Files live in `folder`; empty means the device's data folder.
     explicit LocalAnalytics(std::string folder = {});
 
-    // Starts the SDK and reads the remote configuration file. Events sent before this are
-    // still recorded, with one warning.
+    // Starts the SDK and reads the keys and remote configuration files. Events sent before
+    // this are still recorded, with one warning.
     void Initialise();
     bool IsInitialised() const { return initialised_; }
+    // Whether Initialise found both game keys.
+    bool HasKeys() const { return !gameKey_.empty() && !secretKey_.empty(); }
 
     // Progression: up to three level strings (empty ones are left out) and an optional score.
     void ProgressionEvent(ProgressionStatus status, std::string_view progression01,
@@ -65,10 +69,12 @@ public:
 
 private:
     void Record(nlohmann::json event);
+    void ReadKeys();
     const nlohmann::json* RemoteValue(std::string_view key) const;
     std::string Folder() const;
 
     std::string folder_;
+    std::string gameKey_, secretKey_;
     bool initialised_ = false;
     bool warnedEarly_ = false;
     bool warnedWrite_ = false;

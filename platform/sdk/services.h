@@ -4,6 +4,7 @@
 // Their callbacks arrive on other threads; a handler that must touch the scene posts its work
 // to the main thread's next frame through the queue it is given here.
 #include "platform/scene/engine.h"
+#include "platform/sdk/ads_settings.h"
 #include "platform/sdk/local_ads.h"
 #include "platform/sdk/local_analytics.h"
 #include "platform/sdk/local_haptics.h"
@@ -15,6 +16,7 @@ namespace gulch::sdk {
 struct ServiceSet {
     explicit ServiceSet(MainThreadQueue& queue) : mainThread(queue) {}
     LocalAds ads;
+    AdsSettings adsSettings;  // what the executable applied to `ads` (unit ids for the game)
     LocalAnalytics analytics;  // files in the device's data folder
     LocalSocial social;
     LocalHaptics haptics;

@@ -20,6 +20,17 @@ TEST(Options, GoodCommandLine) {
     EXPECT_EQ(o.width, 320);
 }
 
+TEST(Options, TheAdsStandInIsSetFromTheCommandLine) {
+    Options o;
+    std::string e;
+    ASSERT_TRUE(ParseOptions({"--ads", "my-ads.json", "--ad-load-seconds", "3", "--ad-fail-rate", "0.5", "--offline"}, o, e))
+        << e;
+    EXPECT_EQ(o.adsFile, "my-ads.json");
+    EXPECT_DOUBLE_EQ(*o.adLoadSeconds, 3);
+    EXPECT_DOUBLE_EQ(*o.adFailRate, 0.5);
+    EXPECT_TRUE(o.offline);
+}
+
 TEST(Options, BadInputGivesOneClearLine) {
     struct Case {
         std::vector<std::string> args;
@@ -34,6 +45,9 @@ TEST(Options, BadInputGivesOneClearLine) {
         {{"--scene", "../etc"}, "scene name, not a path"},
         {{"--size", "big"}, "--size expects WIDTHxHEIGHT"},
         {{"--frames", "10", "--seconds", "1"}, "not both"},
+        {{"--ad-fail-rate", "2"}, "--ad-fail-rate expects a chance from 0 to 1, got \"2\""},
+        {{"--ad-load-seconds", "-1"}, "--ad-load-seconds expects seconds from 0 to 600"},
+        {{"--ads"}, "--ads needs a value"},
     };
     for (auto& c : cases) {
         Options o;

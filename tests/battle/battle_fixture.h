@@ -68,6 +68,7 @@ protected:
         tween::Install(engine);
         anim::Install(engine);
         audio::Install(engine, audio::Backend::Null);
+        InstallMore();
         death = engine.Assets().Create<TransformEvent>("CowboyDeath");
         resultChannel = engine.Assets().Create<BoolEvent>("Result");
         resultChannel->RegisterListener(&results);
@@ -100,6 +101,8 @@ protected:
 
     // More of the scene, made with it (the registry finds what is here).
     virtual void BuildScene(Engine&) {}
+    // More engine systems, installed before the scene loads.
+    virtual void InstallMore() {}
 
     PooledObjectSO* BulletKind() {
         auto* so = engine.Assets().Create<PooledObjectSO>("SimpleBullet");

@@ -56,4 +56,19 @@ PADS = [
     {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-4.0, 36.5), "ring": 1,
      "price": [("Coin", 30)], "opens": ("HotelSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
+    # Allies (tools/town/allies.py builds the office and the stable): their counts are replayed
+    # at every start, so the upgrades are bound to the repeatable unlock event.
+    {"name": "Pad_SheriffOffice", "title": "Sheriff's Office", "position": (4.0, 5.2), "ring": 1,
+     "price": [("Coin", 40)], "opens": ("SheriffOffice", "pad/plus", 1.0),
+     "makes_available": ["Pad_Deputies", "Pad_Stable"]},
+    {"name": "Pad_Deputies", "title": "Deputies +2", "position": (0.8, 10.8), "ring": 2,
+     "price": [("Coin", 60)], "opens": ("DeputiesSign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Economy/Pads/Pad_SheriffOffice/SheriffOffice", "call": "UpgradeSheriff",
+                       "arg": 2}]},
+    {"name": "Pad_Stable", "title": "Stable", "position": (2.6, 14.6), "ring": 2,
+     "price": [("Coin", 80), ("Wood", 10)], "opens": ("StableYard", "pad/plus", 1.0),
+     "makes_available": ["Pad_Horses"]},
+    {"name": "Pad_Horses", "title": "Horses +2", "position": (0.0, 24.8), "ring": 2,
+     "price": [("Coin", 100)], "opens": ("HorsesSign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Economy/Pads/Pad_Stable/StableYard", "call": "UpgradeSheriff", "arg": 2}]},
 ]

@@ -42,8 +42,9 @@ constexpr std::array<BoneInfo, static_cast<size_t>(B::Count)> kHorseBones{{
 
 static_assert(kHumanBones.size() <= kMaxBones && kHorseBones.size() <= kMaxBones);
 
-constexpr std::array<std::string_view, 12> kStateNames{
+constexpr std::array<std::string_view, 13> kStateNames{
     "Idle", "Walk", "Cut", "Shoot", "Death1", "Death2", "Death3", "Death4", "Wave", "HorseRun", "HorseEat", "Sit",
+    "SitShoot",
 };
 
 // A pose before it becomes matrices: Euler angles (degrees) per bone, a shift of
@@ -230,6 +231,15 @@ Params HumanSit(float time, bool riding) {
     return p;
 }
 
+// Seated, the arms of the shooting clip: legs astride, the gun hand out in front.
+Params HumanSitShoot(float normalizedTime, float time) {
+    Params p = HumanSit(time, false);
+    Params shoot = HumanShoot(normalizedTime, time);
+    for (H b : {H::UpperArmL, H::ForearmL, H::UpperArmR, H::ForearmR, H::Head}) R(p, b) = R(shoot, b);
+    R(p, H::Spine).y = R(shoot, H::Spine).y;
+    return p;
+}
+
 Params HorseIdle(float time) {
     Params p;
     const float b = std::sin(Cycle(time, kIdleCycleSeconds));
@@ -308,6 +318,7 @@ Params HumanParams(const PoseInput& in) {
         case PoseState::Shoot: return HumanShoot(in.normalizedTime, in.time);
         case PoseState::Wave: return HumanWave(in.time);
         case PoseState::Sit: return HumanSit(in.time, false);
+        case PoseState::SitShoot: return HumanSitShoot(in.normalizedTime, in.time);
         case PoseState::HorseRun: return HumanSit(in.time, true);
         case PoseState::HorseEat: return HumanSit(in.time, false);
         default: break;

@@ -50,6 +50,7 @@ int FindBone(RigKind rig, std::string_view name);
 
 enum class PoseState : std::uint8_t {
     Idle, Walk, Cut, Shoot, Death1, Death2, Death3, Death4, Wave, HorseRun, HorseEat, Sit,
+    SitShoot,  // a rider firing from the saddle
 };
 
 // The state called `name` ("Idle", "Walk", "Death3", ...). Unknown names log a
@@ -78,7 +79,7 @@ struct PoseMatrices {
 };
 
 // Poses `rig`. States a rig has no animation for fall back: a human given
-// HorseRun or HorseEat sits (it is riding); a horse given Cut, Shoot, Wave or Sit
+// HorseRun or HorseEat sits (it is riding); a horse given Cut, Shoot, Wave, Sit or SitShoot
 // stands idle, and any death lays it on its side.
 PoseMatrices Pose(RigKind rig, const PoseInput& input);
 // The rest pose: every bone at its offset, no rotation.

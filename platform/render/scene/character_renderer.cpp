@@ -15,6 +15,7 @@ GULCH_DEFINE(CharacterRenderer) {
     t.Field("hat", &CharacterRenderer::hat);
     t.Field("tool", &CharacterRenderer::tool);
     t.Field("gun", &CharacterRenderer::gun);
+    t.Field("seated", &CharacterRenderer::seated);
 }
 
 namespace {
@@ -57,7 +58,8 @@ bool Contains(std::string_view s, std::string_view part) { return s.find(part) !
 float ClipSeconds(art::PoseState s) {
     switch (s) {
         case art::PoseState::Cut: return kCutSeconds;
-        case art::PoseState::Shoot: return kShootSeconds;
+        case art::PoseState::Shoot:
+        case art::PoseState::SitShoot: return kShootSeconds;
         case art::PoseState::Death1:
         case art::PoseState::Death2:
         case art::PoseState::Death3:
@@ -93,8 +95,15 @@ std::uint32_t CharacterRenderer::Look::Code() const {
            (static_cast<std::uint32_t>(tool) << 20) | (static_cast<std::uint32_t>(gun) << 16) | v;
 }
 
-art::PoseState CharacterRenderer::PoseStateFor(std::string_view s, float movement, bool cutting, bool horse) {
+art::PoseState CharacterRenderer::PoseStateFor(std::string_view s, float movement, bool cutting, bool horse,
+                                               bool seated) {
     using P = art::PoseState;
+    if (seated && !horse) {
+        const P standing = PoseStateFor(s, movement, cutting, false, false);
+        if (standing == P::Shoot) return P::SitShoot;
+        if (standing == P::Idle || standing == P::Walk || standing == P::Cut || standing == P::Wave) return P::Sit;
+        return standing;
+    }
     if (horse) {
         if (Contains(s, "Run")) return P::HorseRun;
         if (Contains(s, "Eat")) return P::HorseEat;
@@ -122,7 +131,7 @@ void CharacterRenderer::UpdatePose(float time) {
         state_.assign(sample.state);
         stateStart_ = time;
     }
-    input_.state = PoseStateFor(sample.state, sample.movement, sample.cutting, horse);
+    input_.state = PoseStateFor(sample.state, sample.movement, sample.cutting, horse, seated);
     input_.speed = input_.state == art::PoseState::Walk ? std::max(Clamp01(sample.movement), 0.35f) : 0.f;
     input_.time = time;
     float t = sample.normalizedTime;

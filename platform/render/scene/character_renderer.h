@@ -41,6 +41,7 @@ public:
     Hat hat = Hat::Auto;
     Tool tool = Tool::None;  // held while cutting
     Gun gun = Gun::None;     // held the rest of the time
+    bool seated = false;     // a rider: sits whatever the animator says, and shoots from the saddle
 
     CharacterRenderer() { shadowRadius = 0.45f; }
 
@@ -58,8 +59,10 @@ public:
     // The rig state for an animator state name. Blend-tree states ("Movement",
     // "Idle", "Walk") walk when `movement` is above a small threshold; "Tree",
     // "Berry", "HayFarm" (and their "Rest" halves) or `cutting` while standing
-    // cut; "Run"/"Eat" are the horse's. Unknown names stand idle.
-    static art::PoseState PoseStateFor(std::string_view animatorState, float movement, bool cutting, bool horse);
+    // cut; "Run"/"Eat" are the horse's. Unknown names stand idle. A seated
+    // rider sits instead of standing, walking or cutting, and shoots seated.
+    static art::PoseState PoseStateFor(std::string_view animatorState, float movement, bool cutting, bool horse,
+                                       bool seated = false);
 
 private:
     art::PoseInput input_;

@@ -56,7 +56,7 @@ TEST(Rig, WorldIsParentWorldTimesLocal) {
 }
 
 TEST(Rig, StateNamesRoundTripAndUnknownNamesGiveIdle) {
-    for (int s = 0; s <= static_cast<int>(PoseState::Sit); ++s) {
+    for (int s = 0; s <= static_cast<int>(PoseState::SitShoot); ++s) {
         const auto state = static_cast<PoseState>(s);
         EXPECT_EQ(PoseStateFromName(PoseStateName(state)), state);
     }
@@ -67,7 +67,7 @@ TEST(Rig, StateNamesRoundTripAndUnknownNamesGiveIdle) {
 
 TEST(Pose, SameInputGivesSameMatrices) {
     for (RigKind rig : {RigKind::Human, RigKind::Horse})
-        for (int s = 0; s <= static_cast<int>(PoseState::Sit); ++s) {
+        for (int s = 0; s <= static_cast<int>(PoseState::SitShoot); ++s) {
             const PoseInput in{static_cast<PoseState>(s), 0.37f, 0.6f, 12.345f};
             EXPECT_EQ(MaxDifference(Pose(rig, in), Pose(rig, in)), 0.f) << s;
         }

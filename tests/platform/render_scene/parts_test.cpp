@@ -74,6 +74,14 @@ TEST(CharacterRenderer, AnimatorStatesMapToRigPoses) {
     for (const Case& c : cases)
         EXPECT_EQ(CharacterRenderer::PoseStateFor(c.state, c.movement, c.cutting, c.horse), c.expected)
             << c.state << " movement " << c.movement << " cutting " << c.cutting;
+    // A rider sits whether its animator stands or walks, shoots from the saddle and still dies.
+    const Case seated[] = {
+        {"Movement", 0.f, false, false, P::Sit}, {"Movement", 0.9f, false, false, P::Sit},
+        {"Shoot", 0.f, false, false, P::SitShoot}, {"Death2", 0.f, false, false, P::Death2},
+    };
+    for (const Case& c : seated)
+        EXPECT_EQ(CharacterRenderer::PoseStateFor(c.state, c.movement, c.cutting, c.horse, true), c.expected)
+            << "seated " << c.state << " movement " << c.movement;
 }
 
 TEST(CharacterRenderer, LookMeshesCarryHatsAndToolsOnTheirBones) {

@@ -43,7 +43,7 @@ const char* kGood = R"({
   "assets": [ {"name": "Points", "type": "Score", "value": 5} ],
   "templates": [
     {"name": "Gate", "components": [{"type": "Door", "width": 2, "hinge": "./Hinge"}],
-     "children": [{"name": "Hinge", "position": [1, 0, 0]}]}
+     "children": [{"name": "Hinge", "position": [1, 0, 0], "components": [{"type": "Door", "hinge": ".."}]}]}
   ],
   "objects": [
     {"name": "Town", "children": [
@@ -94,6 +94,9 @@ TEST_F(SceneFiles, GoodFileLoadsWithReferencesTemplatesAndBindings) {
     auto* gd = gate->GetComponent<Door>();
     EXPECT_FLOAT_EQ(gd->width, 7);
     EXPECT_EQ(gd->hinge.Get(), gate->GetTransform().Find("Hinge")) << "template references remap to the instance";
+    auto* hingeDoor = gate->GetTransform().Find("Hinge")->GetSceneObject().GetComponent<Door>();
+    ASSERT_NE(hingeDoor, nullptr);
+    EXPECT_EQ(hingeDoor->hinge.Get(), &gate->GetTransform()) << "\"..\" is the parent";
     EXPECT_NE(engine.FindTemplate("Gate"), nullptr);
 }
 

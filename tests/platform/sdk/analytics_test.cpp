@@ -97,3 +97,27 @@ TEST(LocalAnalytics, TrackingAnswerArrivesOnAnotherThread) {
     EXPECT_NE(from, std::this_thread::get_id());
     EXPECT_EQ(a.TrackingRequests(), 1);
 }
+
+TEST(LocalAnalytics, GameKeysComeFromTheirFileAndStayOutOfTheLog) {
+    testutil::TempFolder tmp;
+    {
+        LogCapture log;
+        LocalAnalytics a(tmp.Path());
+        a.Initialise();
+        EXPECT_FALSE(a.HasKeys());
+        EXPECT_EQ(log.Count("no game keys in"), 1);
+    }
+    std::ofstream(tmp / "analytics-keys.json") << R"({"gameKey": "g-123-secretish", "secretKey": "s-456-hidden"})";
+    LogCapture log;
+    LocalAnalytics a(tmp.Path());
+    a.Initialise();
+    EXPECT_TRUE(a.HasKeys());
+    a.DesignEvent("x");
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("g-123"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("s-456"), std::string::npos) << line.text;
+    }
+    std::ifstream events(a.EventFilePath());
+    std::string all((std::istreambuf_iterator<char>(events)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("g-123"), std::string::npos);
+}
