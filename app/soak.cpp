@@ -1,6 +1,6 @@
 // gulch-soak: the endurance run (scripts/soak.sh). The bot plays the headless town from an empty
-// save for MINUTES of game time at full speed (the town keeps running once the bot is done) and
-// reports: the resident memory every game minute, allocations per frame once warmed up, frame
+// save for MINUTES of game time at full speed (staying in the town, and playing on once every
+// pad is paid) and reports: the resident memory every game minute, allocations per frame once warmed up, frame
 // time percentiles, and at the end every record saved, parsed and reloaded to the same state.
 //
 //   gulch-soak --data-dir DIR [--minutes M] [--seed N]
@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
     }
     Engine& engine = game.GetEngine();
     app::autoplay::Options b;
-    b.minutes = minutes;
+    b.minutes = minutes + 1;
+    // The town at work for the whole hour: a battle with nothing in it today would leave the
+    // soak in an empty arena.
+    b.battles = false;
+    b.playOn = true;
     b.tap = [](Button& button) { return ui::Tap(button); };
     std::ostringstream botLines;
     app::autoplay::Bot bot(engine, b, botLines);
@@ -114,8 +118,8 @@ int main(int argc, char** argv) {
     const float dt = 1.f / 60.f;
     const long frames = std::lround(minutes * 60 * 60);
     const long warmup = std::min(frames / 2, 10L * 60 * 60);  // ten minutes, or half a short run
-    std::vector<float> frameMs;
-    frameMs.reserve(static_cast<std::size_t>(frames));
+    // Written through before the run, so filling it is no growth of the resident memory.
+    std::vector<float> frameMs(static_cast<std::size_t>(frames), 0.f);
     std::vector<double> rss;
     long long steadyAllocations = 0, steadyFrames = 0, steadyZero = 0, worstAllocations = 0;
     bool botPlaying = true;
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
         engine.Step(dt);
         const auto t1 = std::chrono::steady_clock::now();
         const long long allocated = gAllocations.load(std::memory_order_relaxed) - before;
-        frameMs.push_back(std::chrono::duration<float, std::milli>(t1 - t0).count());
+        frameMs[static_cast<std::size_t>(i)] = std::chrono::duration<float, std::milli>(t1 - t0).count();
         if (i >= warmup) {
             ++steadyFrames;
             steadyAllocations += allocated;

@@ -19,8 +19,12 @@ for s in "${seeds[@]}"; do
   echo "balance: seed $s" >&2
   # A run that does not finish still tells where it stopped: keep its log either way.
   build/app/gulch --headless --autoplay --fast --seed "$s" --autoplay-minutes "$minutes" \
-    --autoplay-log "$work/seed-$s.csv" --data-dir "$work/data-$s" > "$work/seed-$s.out" || true
+    --autoplay-log "$work/seed-$s.csv" --data-dir "$work/data-$s" > "$work/seed-$s.out" 2> "$work/seed-$s.err" || true
   tail -n 1 "$work/seed-$s.out" >&2
 done
-python3 tools/balance_report.py --out balance "$work"/seed-*.csv
+# Debian's python3 is the one python3-matplotlib installs into (a python3 of pyenv or a venv may
+# come first on PATH).
+py=/usr/bin/python3
+[[ -x $py ]] || py=python3
+"$py" tools/balance_report.py --out balance "$work"/seed-*.csv
 echo "balance: wrote balance/report.md" >&2

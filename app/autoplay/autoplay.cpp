@@ -163,6 +163,7 @@ void Bot::Observe(const Sight& s) {
 
     const bool allPaid = total > 0 && paid == total;
     const bool battlesDone = s.totalLevels == 0 || !s.hasBattleEntrance || s.level >= s.totalLevels;
+    if (options_.playOn) return;
     if (options_.unlocks > 0 && (unlocks_ >= options_.unlocks || allPaid) && !s.inBattle) {
         Stop(true, unlocks_ >= options_.unlocks ? "its goal of " + std::to_string(options_.unlocks) + " unlocks reached"
                                                 : "every pad paid before its goal of " + std::to_string(options_.unlocks) + " unlocks");
@@ -398,7 +399,7 @@ void Bot::Decide(const Sight& s) {
     // The battle, once the town leaves the bot waiting (or has no pad left to pay).
     auto battle = [&]() {
         const bool battlesLeft = s.hasBattleEntrance && s.totalLevels > 0 && s.level < s.totalLevels;
-        if (!battlesLeft || options_.unlocks > 0 || s.time < nextBattleTry_) return false;
+        if (!battlesLeft || !options_.battles || options_.unlocks > 0 || s.time < nextBattleTry_) return false;
         // With a pad still open, only once it has kept the bot waiting a while: a won level may
         // open what the town lacks.
         if (pad && s.time - std::max(lastUnlockAt_, startTime_) <= kIdleBeforeBattle) return false;
@@ -507,7 +508,7 @@ std::string Bot::Summary() const {
     int total = 0, paid = 0;
     for (const PadSight& p : sight_.pads) total += 1, paid += p.paid;
     std::string line = std::string("autoplay: ") + (finished_ ? "finished" : "not finished") + " after " + Clock(sight_.time) +
-                       " of game time: " + reason_ + "; " + std::to_string(paid) + " of " + std::to_string(total) +
+                       " of game time: " + (reason_.empty() ? std::string("still playing") : reason_) + "; " + std::to_string(paid) + " of " + std::to_string(total) +
                        " pads paid, " + std::to_string(unlocks_) + " unlocks, " + std::to_string(earned_) + " coins earned";
     if (sight_.totalLevels > 0)
         line += ", battle level " + std::to_string(sight_.level) + " of " + std::to_string(sight_.totalLevels) + " reached";

@@ -23,6 +23,8 @@ struct Options {
     double minutes = 240;      // game minutes before it gives up [> 0]
     int unlocks = 0;           // 0: play to the end; N: done after N unlocks (or every pad)
     std::string logFile;       // balance log, CSV; empty: none
+    bool battles = true;       // false: stays in the town
+    bool playOn = false;       // true: keeps playing once finished, until the time limit (a soak)
     // Taps a button as a finger does (the game records taps through it); false when it refused.
     std::function<bool(Button&)> tap;
 };
