@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<app::RecordingWriter> writer;
     if (!opt.record.empty()) {
         writer = std::make_unique<app::RecordingWriter>();
-        if (!writer->Open(opt.record, opt.seed, opt.scene, app::StateHash(engine), error)) {
+        if (!writer->Open(opt.record, opt.seed, opt.scene, app::StartHash(engine), error)) {
             std::fprintf(stderr, "gulch: %s\n", error.c_str());
             return 1;
         }
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<app::Replayer> replayer;
     if (!opt.replay.empty()) {
-        const std::uint64_t start = app::StateHash(engine);
+        const std::uint64_t start = app::StartHash(engine);
         if (start != recording.startHash) {
             std::fprintf(stderr,
                          "gulch: %s started from another save (state %s, here %s): replay it with a --data-dir holding "

@@ -8,11 +8,15 @@
 #include "goods/ui_manager.h"
 #include "goods/unlockable.h"
 #include "player/nav_agent.h"
+#include "platform/device/data_folder.h"
 #include "player/player_controller.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace gulch::app {
 
@@ -66,9 +70,11 @@ std::vector<std::string> StateLines(const Engine& engine) {
     return lines;
 }
 
-std::uint64_t StateHash(const Engine& engine) {
+namespace {
+
+std::uint64_t Fnv(const std::vector<std::string>& lines) {
     std::uint64_t h = 14695981039346656037ull;
-    for (const std::string& line : StateLines(engine)) {
+    for (const std::string& line : lines) {
         for (char c : line) {
             h ^= static_cast<std::uint8_t>(c);
             h *= 1099511628211ull;
@@ -77,6 +83,33 @@ std::uint64_t StateHash(const Engine& engine) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+void FolderLines(const std::string& folder, const char* tag, std::vector<std::string>& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        // Records and settings; the analytics stand-in's event log and the lock are no part of a save.
+        if (name.starts_with(".") || !name.ends_with(".json") || !e.is_regular_file(ec)) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        out.push_back(std::string(tag) + " " + name + " " + HashText(Fnv({text.str()})));
+    }
+}
+
+}  // namespace
+
+std::uint64_t StateHash(const Engine& engine) { return Fnv(StateLines(engine)); }
+
+std::uint64_t StartHash(const Engine& engine) {
+    std::vector<std::string> lines = StateLines(engine);
+    FolderLines(device::DataFolder(), "save", lines);
+    FolderLines(device::PreferencesFolder(), "preference", lines);
+    std::sort(lines.begin(), lines.end());
+    return Fnv(lines);
 }
 
 std::string HashText(std::uint64_t hash) {

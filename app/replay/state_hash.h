@@ -15,6 +15,10 @@ namespace gulch::app {
 std::vector<std::string> StateLines(const Engine& engine);
 // FNV-1a 64 of the lines, each followed by a newline.
 std::uint64_t StateHash(const Engine& engine);
+// Where a recording starts: the state hash's facts plus every record (.json) of the save folder
+// and the preference folder, names and contents, so a replay from another save is told before
+// it runs.
+std::uint64_t StartHash(const Engine& engine);
 // 16 lower-case hex digits.
 std::string HashText(std::uint64_t hash);
 
