@@ -1,5 +1,6 @@
 #include "battle/game_result.h"
 
+#include "battle/battle_controller.h"
 #include "frame/manager.h"
 #include "platform/core/log.h"
 #include "platform/reflect/type_info.h"
@@ -22,10 +23,18 @@ void Call(const char* operation, const reflect::Arg& arg) {
 }  // namespace
 
 void ReportLoss() {
+    if (const BattleController* battle = Manager::BattleController(); battle && battle->IsWon()) return;
     reflect::Arg lost;
     lost.kind = reflect::Arg::Kind::Bool;
     lost.b = false;
     Call("Result", lost);
+}
+
+void ReportWin() {
+    reflect::Arg won;
+    won.kind = reflect::Arg::Kind::Bool;
+    won.b = true;
+    Call("Result", won);
 }
 
 void Vibrate() { Call("Vibrate", reflect::Arg::None()); }

@@ -5,8 +5,11 @@
 // controller in the scene (the test arena) both do nothing.
 namespace gulch::game_result {
 
-// GameController.Result(false): the play is lost.
+// GameController.Result(false): the play is lost, unless the battle is already won
+// (its win waits half a second to be declared).
 void ReportLoss();
+// GameController.Result(true): the play is won.
+void ReportWin();
 // GameController.Vibrate(): a short haptic tap.
 void Vibrate();
 

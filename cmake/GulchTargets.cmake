@@ -68,10 +68,18 @@ function(gulch_test)
   gulch_link_whole(${T_NAME} ${T_LIBS})
   target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)
   set(env "")
+  set(timeout 120)
   if(GULCH_SANITIZE AND T_USES_GL)
     set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${env})
+  if(CMAKE_CROSSCOMPILING)
+    # Under qemu-user everything runs several times slower, and tests that measure real-time
+    # pacing skip themselves (GULCH_EMULATED). llvmpipe's JIT crashes in window contexts under
+    # qemu-user, so GL goes through softpipe there.
+    set(timeout 900)
+    set(env ENVIRONMENT "GULCH_EMULATED=1;GALLIUM_DRIVER=softpipe")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT ${timeout} ${env})
 endfunction()
 
 # gulch_bench(NAME <name> SOURCES ... LIBS ...)

@@ -12,6 +12,7 @@
 #include "platform/nav/nav_components.h"
 #include "platform/tween/tween.h"
 #include "player/camera_follow.h"
+#include "player/player_controller.h"
 
 #include <algorithm>
 
@@ -85,11 +86,21 @@ void LevelController::ShowBattle() {
     if (SceneObject* b = battle.Get()) b->SetActive(true);
     if (SceneObject* t = town.Get()) t->SetActive(false);
     if (!allLevels.empty()) {
-        if (SceneObject* level = allLevels[static_cast<std::size_t>(ValidLevel(LevelIndex))].Get())
+        if (SceneObject* level = allLevels[static_cast<std::size_t>(ValidLevel(LevelIndex))].Get()) {
             level->SetActive(true);
+            PlaceAtSpawn(*level);
+        }
     }
     CallDeclared(FirstBehaviourOfType("PlayerCowboy"), "OnBattleScene");
     if (NavMeshSurface* surface = _navMeshSurface.Get()) surface->BuildNavMesh();
+}
+
+void LevelController::PlaceAtSpawn(SceneObject& level) {
+    // The player comes into the arena at its "SpawnPoint", wherever the town's switch zone was.
+    Transform* spawn = level.GetTransform().Find("SpawnPoint");
+    PlayerController* player = Manager::PlayerController();
+    if (!spawn || !player) return;
+    player->GetTransform().SetPosition(spawn->Position());
 }
 
 void LevelController::OnGameFinish(bool win) {

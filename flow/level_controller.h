@@ -53,6 +53,7 @@ public:
 
 private:
     void ShowBattle();
+    void PlaceAtSpawn(SceneObject& level);
     void ReplayLevelCallbacks();
     bool battleStarted_ = false;
 };

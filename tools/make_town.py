@@ -8,7 +8,8 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import ads, allies, commerce, economy, edge, fight, flow, joystick, textures
+from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, textures, waves
+from town import train as train_town
 
 random.seed(7)
 out = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "town.json"
@@ -54,7 +55,7 @@ street.append(obj("TrainStation", (-3, 0, 44), 0, layer="Obstacle",
 street.append(obj("Mill", (16, 0, -4), -90, layer="Obstacle",
                   comps=[mesh("building/mill"), box([4, 5, 4], [0, 2.5, 0])]))
 
-# Railway along x past the station, with the train waiting at the platform.
+# Railway along x past the station; the train on it is tools/town/train.py's.
 rails = [obj(f"Rail_{i}", (-34 + 4 * i, 0, 50), 90, comps=[mesh("prop/rails")]) for i in range(18)]
 train = obj("Train", (-4, 0, 50), 90, children=[
     obj("Locomotive", (0, 0, 0), comps=[mesh("vehicle/locomotive", 1.5)]),
@@ -152,10 +153,13 @@ doc = {
         town, player, camera, hud],
 }
 flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
+waves.add_to(doc)  # the battle levels' waves, loot and start zone, inside the flow's arena
 economy.ensure_flow(doc)
 commerce.add_to(doc)
 ads.add_to(doc)  # after flow: it extends the result panels
 allies.add_to(doc)
+hands.add_to(doc)  # after commerce: helpers supply its shops and stations
+train_town.add_to(doc, commerce.find)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")

@@ -108,7 +108,16 @@ std::string_view GameSoundRecipesJson() {
       { "wave": "noise", "lowpass": 500, "duration": 0.02, "volume": 0.5,
         "envelope": { "attack": 0.002, "decay": 0.02, "sustain": 0.3, "release": 0.05 } },
       { "wave": "sine", "freq": 90, "freqEnd": 60, "duration": 0.03, "volume": 0.3,
-        "envelope": { "attack": 0.002, "decay": 0.02, "sustain": 0.4, "release": 0.03 } } ] }
+        "envelope": { "attack": 0.002, "decay": 0.02, "sustain": 0.4, "release": 0.03 } } ] },
+
+  // Train running: the steam engine's chuff, four soft bursts a bar with the first one heavy, looping.
+  { "name": "TrainRun", "bpm": 220, "loop": true, "tracks": [
+      { "wave": "noise", "lowpass": 700, "volume": 0.45, "gate": 0.45, "repeat": 2,
+        "envelope": { "attack": 0.01, "decay": 0.12, "sustain": 0.2, "release": 0.08 },
+        "notes": "x:1 x:1 x:1 x:1" },
+      { "wave": "noise", "lowpass": 300, "volume": 0.3, "gate": 0.3, "repeat": 2,
+        "envelope": { "attack": 0.005, "decay": 0.08, "sustain": 0.1, "release": 0.05 },
+        "notes": "x:1 -:3" } ] }
 ])json";
     return kRecipes;
 }

@@ -14,9 +14,9 @@ namespace gulch::audio {
 // Names of the built-in recipes: the shared sounds in sound-id order (money, unlock
 // done, coin, pop, level complete, level fail, train horn, background loop), then
 // the battle loop, then the sounds that objects play from their own sources.
-inline constexpr std::array<std::string_view, 13> kGameSoundNames = {
+inline constexpr std::array<std::string_view, 14> kGameSoundNames = {
     "Money", "ActiveUnlockItem", "Coin", "Pop", "LevelComplete", "LevelFail",
-    "TrainHorn", "BG", "BattleBG", "Cut", "Shot", "Hit", "Footstep"};
+    "TrainHorn", "BG", "BattleBG", "Cut", "Shot", "Hit", "Footstep", "TrainRun"};
 
 // The built-in recipes as JSON, in the form ParseRecipes reads.
 std::string_view GameSoundRecipesJson();

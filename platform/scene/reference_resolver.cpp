@@ -41,6 +41,9 @@ bool ResolveReference(std::string_view text, const reflect::TypeInfo& type, cons
         target = a->Id();
         return true;
     }
+    // A reference read back from a running scene names its component too
+    // ("UI/CoinBar/Amount#Text"); writing that text back means the same part.
+    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
     SceneObject* o = lookup.findObject ? lookup.findObject(text) : nullptr;
     if (!o) {
         error = "missing reference: no object at \"" + std::string(text) + "\"";

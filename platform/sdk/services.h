@@ -26,7 +26,8 @@ struct ServiceSet {
 };
 
 // Owns the engine's services and moves the ads' clock with the unscaled frame time, so an ad
-// overlay closes on time while the game is paused with a time scale of 0.
+// overlay closes on time while the game is paused with a time scale of 0. Each frame ends with
+// every callback the stand-ins raised delivered (on their threads), so runs are reproducible.
 class ServicesSystem final : public EngineSystem {
 public:
     explicit ServicesSystem(Engine& engine) : services_(engine.MainThread()) {}

@@ -83,8 +83,9 @@ TEST(TownRender, APlayerSeesTheStreetAndTheCowboy) {
         << int(street.r) << "," << int(street.g) << "," << int(street.b);
     // One call per model and per world-space canvas: the economy added the goods, pad and
     // shell models and the pads' price canvases; resources that lose slices bring a model
-    // per slice (stump, three trunk slices, three crowns, berries, hay).
-    EXPECT_LE(s.drawCalls, 72) << "the town's draw-call budget";
+    // per slice (stump, three trunk slices, three crowns, berries, hay); the railway adds the
+    // station's countdown board and the wagons' price canvases.
+    EXPECT_LE(s.drawCalls, 76) << "the town's draw-call budget";
     EXPECT_GT(s.drawCalls, 5);
 }
 

@@ -28,8 +28,7 @@ def ad_screen():
     full = {"name": "FullScreenAd", "active": False, "components": [FULL], "children": [
         {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": [0.08, 0.1, 0.16, 0.97]}]},
         label("Title", "Ad break (local stand-in)", [980, 160], font=72, pos=(0, 300), color=(1, 0.85, 0.4, 1), bold=True),
-        label("Body", "Ads in this build come from a local stand-in: no network, no tracking.", [900, 200],
-              font=44, pos=(0, 80)),
+        label("Body", "No network, no tracking: a local stand-in.", [980, 120], font=44, pos=(0, 80)),
         label("Countdown", "", [900, 120], font=60, pos=(0, -120), color=(0.8, 0.95, 1, 1)),
         button("Close", "X", (440, 840), [call("AdScreen", "Close")], size=(130, 130))]}
     banner = {"name": "BannerAd", "active": False,
@@ -62,6 +61,10 @@ def add_to(doc):
     objects.append({"name": "AdViewer", "components": [{"type": "AdViewer"}]})
     objects.append(ad_screen())
     panels = {o["name"]: o for o in objects}
+    # The ads' messages come over the result panels (and under a full-screen ad).
+    alerts = panels["Alerts"]
+    if not any(c["type"] == "Canvas" for c in alerts["components"]):
+        alerts["components"][:0] = [{"type": "Canvas", "sortingOrder": 95}, {"type": "CanvasScaler"}]
     card = next(c for c in panels["VictoryPanel"]["children"] if c["name"] == "Card")
     card["children"].append(victory_bonus())
     # Back to town from a result: a moment for an interstitial, when its interval has passed.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace refcheck {
 class Door : public gulch::Behaviour {
     GULCH_OBJECT(Door, gulch::Behaviour)
@@ -18,7 +20,9 @@ GULCH_DEFINE(Hinge) {}
 namespace {
 
 TEST(RefTypeCheck, AnIdOfAnotherTypeStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The threadsafe style re-executes the test binary, which qemu-user cannot start without a
+    // binfmt registration; forking is safe here since the engine has started no threads yet.
+    GTEST_FLAG_SET(death_test_style, std::getenv("GULCH_EMULATED") ? "fast" : "threadsafe");
     gulch::Engine engine;
     auto* door = engine.CreateObject("Barn")->AddComponent<refcheck::Door>();
     gulch::Ref<gulch::Behaviour> base;

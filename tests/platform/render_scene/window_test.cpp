@@ -216,6 +216,8 @@ TEST(Window, LosingFocusStopsTimeUntilItComesBack) {
     const int rc = RunWindowed(engine, options, &report);
     if (back.joinable()) back.join();
     if (rc == 1) GTEST_SKIP() << report.error;
+    if (std::getenv("GULCH_EMULATED"))
+        GTEST_SKIP() << "under an emulator every frame is longer than the step cap, so a handed-over pause cannot be told apart";
     EXPECT_GE(std::chrono::duration<double>(nextFrameAt - lostAt).count(), 0.35) << "no frame ran while paused";
     EXPECT_LT(dtAfter, 0.05f) << "the paused time is not handed to the next frame";
     EXPECT_LT(timeAfter - timeAtLoss, 0.1f);
