@@ -24,9 +24,12 @@ constexpr double kBlockedFor = 60;       // seconds an unreachable target is lef
 constexpr double kIdleBeforeBattle = 120; // seconds without an unlock before a battle
 constexpr double kRetryBattle = 180;     // seconds after a lost battle before the next
 constexpr double kBattleDeadEnd = 60;    // seconds of a battle with nothing to fight or pick up
+constexpr double kSettle = 1;           // seconds the scene takes to restore its save
 constexpr float kCutDistance = 1.3f;     // metres from a resource's centre to stand and cut
 constexpr float kGatherRadius = 7.f;     // metres around the player in which drops are picked up
 constexpr float kFightRange = 5.f;       // metres: close enough to an enemy to stand and shoot
+constexpr float kEnemySight = 9.f;       // metres an outlaw sees (docs/battle.md)
+constexpr float kRetreatHealth = 0.35f;  // share of health below which the cowboy falls back
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -129,6 +132,8 @@ void Bot::Observe(const Sight& s) {
     for (const PadSight& p : s.pads) total += 1, paid += p.paid;
     for (const PadSight& p : s.pads) {
         auto [it, added] = paid_.try_emplace(p.name, p.paid);
+        // Pads restore what a save says in their first frames: that is where the bot starts.
+        if (s.time - startTime_ < kSettle) it->second = p.paid;
         if (!added && p.paid && !it->second) {
             it->second = true;
             ++unlocks_;
@@ -248,9 +253,11 @@ void Bot::Start(const Sight& s, Job job, Vec3 at, float reach, int kind, std::st
     task_.started = task_.lastProgress = s.time;
     walker_.WalkTo(engine_, s.player, at, reach);
     if (walker_.Arrived()) task_.arrived = s.time;
-    // GULCH_AUTOPLAY_TRACE=1 lists every decision on stderr, for working on the bot.
-    static const bool trace = std::getenv("GULCH_AUTOPLAY_TRACE") != nullptr;
-    if (trace && job != Job::Fight && job != Job::TapResult)
+    // GULCH_AUTOPLAY_TRACE=1 lists every decision on stderr, for working on the bot;
+    // GULCH_AUTOPLAY_TRACE=2 adds the fights' decisions, ten a second.
+    static const char* traceLevel = std::getenv("GULCH_AUTOPLAY_TRACE");
+    static const bool trace = traceLevel != nullptr, traceFights = trace && std::string(traceLevel) == "2";
+    if (trace && (traceFights || (job != Job::Fight && job != Job::TapResult)))
         std::fprintf(stderr, "autoplay trace %s: %s %s at (%.1f, %.1f) from (%.1f, %.1f)\n", Clock(s.time).c_str(),
                      JobName(static_cast<int>(job)), task_.what.c_str(), at.x, at.z, s.player.x, s.player.z);
 }
@@ -334,6 +341,10 @@ bool Bot::TaskDone(const Sight& s) {
 }
 
 void Bot::DecideBattle(const Sight& s) {
+    if (s.fightButton && options_.tap && s.time >= nextFightTap_) {
+        options_.tap(*s.fightButton);
+        nextFightTap_ = s.time + 2;
+    }
     if (s.playerDead) {
         walker_.WalkTo(engine_, s.player, s.player, 1.f);
         task_.job = Job::Fight;
@@ -343,9 +354,34 @@ void Bot::DecideBattle(const Sight& s) {
     for (const Vec3& e : s.enemies)
         if (!enemy || Flat(e, s.player) < Flat(*enemy, s.player)) enemy = &e;
     if (enemy) {
-        // Close in until within shooting range, then stand: the cowboy shoots while he stands.
-        if (Flat(*enemy, s.player) > kFightRange) Start(s, Job::Fight, *enemy, kFightRange - 0.5f);
-        else Start(s, Job::Fight, s.player, 10.f);
+        // Hurt: fall back behind the allies, out of the outlaws' sight, and come back later.
+        const Vec3 away = s.player - *enemy;
+        if (s.playerHealth < kRetreatHealth && Flat(*enemy, s.player) < kEnemySight + 1) {
+            const float len = std::max(0.1f, Flat(*enemy, s.player));
+            Start(s, Job::Fight, s.player + away / len * (kEnemySight + 2 - len), 0.5f);
+            return;
+        }
+        // Let the allies go first: the cowboy joins once one of them is near the enemy.
+        bool alliesEngaged = s.allies.empty();
+        for (const Vec3& a : s.allies) alliesEngaged = alliesEngaged || Flat(a, *enemy) < kEnemySight;
+        if (!alliesEngaged && s.time - battleStarted_ < 12) {
+            Start(s, Job::Fight, s.player, 10.f);
+            return;
+        }
+        // Stand within shooting range of the nearest outlaw, on the side where the fewest others
+        // can see him: the cowboy shoots while he stands.
+        Vec3 best = *enemy;
+        int fewest = std::numeric_limits<int>::max();
+        for (int k = 0; k < 12; ++k) {
+            const float a = static_cast<float>(k) * 6.2831853f / 12.f;
+            const Vec3 spot = *enemy + Vec3(std::sin(a), 0, std::cos(a)) * (kFightRange - 0.7f);
+            int seen = 0;
+            for (const Vec3& e : s.enemies) seen += &e != enemy && Flat(e, spot) < kEnemySight;
+            // Ties go to the spot nearest the cowboy, so he does not run round the outlaw.
+            if (seen < fewest || (seen == fewest && Flat(spot, s.player) < Flat(best, s.player))) fewest = seen, best = spot;
+        }
+        if (Flat(*enemy, s.player) <= kFightRange && Flat(best, s.player) < 1.5f) Start(s, Job::Fight, s.player, 10.f);
+        else Start(s, Job::Fight, best, 0.5f);
         return;
     }
     const PileSight* loot = nullptr;

@@ -90,7 +90,7 @@ private:
     double battleStarted_ = -1;
     double nothingInBattleSince_ = -1;
     bool resultSeen_ = false;
-    double resultShownAt_ = -1, nextResultTap_ = 0;
+    double resultShownAt_ = -1, nextResultTap_ = 0, nextFightTap_ = 0;
     std::vector<int> lastCounters_;
     std::vector<std::pair<Vec3, double>> blocked_;  // targets it could not reach, until when
     bool finished_ = false, stopped_ = false;

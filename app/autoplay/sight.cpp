@@ -78,8 +78,11 @@ Sight Look(const Engine& engine) {
     s.time = engine.GetTime().time;
     PlayerController* player = engine.FindObjectOfType<PlayerController>();
     if (player) s.player = Feet(player->GetSceneObject().GetTransform().Position());
-    if (UIManager* ui = engine.FindObjectOfType<UIManager>())
+    if (UIManager* ui = engine.FindObjectOfType<UIManager>()) {
         for (int i = 0; i < ui->CounterCount(); ++i) s.counters.push_back(ui->Count(i));
+        if (SceneObject* start = ui->startBattle.Get(); start && start->ActiveInHierarchy())
+            s.fightButton = FirstButton(*start, "");
+    }
 
     for (Unlockable* pad : engine.FindObjectsOfType<Unlockable>(true)) {
         PadSight p;
@@ -149,8 +152,11 @@ Sight Look(const Engine& engine) {
     for (Cowboy* c : engine.FindObjectsOfType<Cowboy>()) {
         if (dynamic_cast<PlayerCowboy*>(c)) {
             s.playerDead = c->isDead;
+            s.playerHealth = c->maxHealth > 0 ? c->currentHealth / c->maxHealth : 1.f;
             continue;
         }
+        if (c->_Team == Team::Ally && !c->isDead && c->isBattle)
+            s.allies.push_back(Feet(c->GetSceneObject().GetTransform().Position()));
         if (c->_Team == Team::Enemy && !c->isDead)
             s.enemies.push_back(Feet(c->GetSceneObject().GetTransform().Position()));
     }

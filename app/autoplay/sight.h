@@ -76,11 +76,14 @@ struct Sight {
     bool inBattle = false;
     std::vector<Vec3> enemies;  // alive
     bool playerDead = false;
+    float playerHealth = 1;    // share of full health (the health bar over the cowboy)
+    std::vector<Vec3> allies;  // alive, fighting on the player's side
     int level = 0, totalLevels = 0;
     Vec3 battleEntrance{0.f};
     bool hasBattleEntrance = false;
     // A button a player could tap now: the battle button shown at its zone, the result panel's.
     Button* battleButton = nullptr;
+    Button* fightButton = nullptr;  // shown at the arena's start zone: the fight begins when tapped
     Button* resultButton = nullptr;
     bool resultShown = false;
     bool victory = false;
