@@ -75,7 +75,7 @@ void AllyCowboy::OnCowboyDeathCallback() { chaseTarget = false; }
 bool HorseAlly::HasPathLeft() const {
     const NavMeshAgent* agent = Agent.Get();
     if (!agent || agent->isStopped || !agent->hasPath() || agent->pathPending()) return false;
-    return agent->remainingDistance() > agent->stoppingDistance;
+    return agent->remainingDistance() > StoppingDistance();
 }
 
 void HorseAlly::OnFirstFrame() { StartRoutine(RunHorse()); }

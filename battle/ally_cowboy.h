@@ -60,7 +60,8 @@ public:
 
     HorseAlly() { maxHealth = 100.f; }
 
-    // True while the agent walks a path with distance left beyond its stopping distance.
+    // True while the agent walks a path with distance left beyond its stopping distance
+    // (a horse standing at its destination has none).
     bool HasPathLeft() const;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "battle/ally_cowboy.h"
 #include "battle/halt_positions.h"
+#include "battle/walk_to.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
 #include "platform/core/log.h"
@@ -71,13 +72,15 @@ void Sheriff::SpawnAlly(std::size_t n) {
     }
     SceneObject* copy = Engine::Get().Instantiate(original->GetSceneObject(), door->Position(), door->Rotation());
     if (!copy) return;
+    // Named by slot, so that every ally has a path of its own.
+    copy->SetName(original->GetSceneObject().GetName() + "_" + std::to_string(n));
     if (Transform* parent = allyParent.Get()) copy->GetTransform().SetParent(parent, true);
     copy->SetActive(true);
     auto* ally = copy->GetComponent<AllyCowboy>();
     _AllyCowboys.emplace_back(ally);
     if (!ally) return;
     Ref<AllyCowboy> walker(ally);
-    ally->SetDestination(halt->Position(), [walker] {
+    walk::To(*this, *ally, halt->Position(), [walker] {
         if (AllyCowboy* a = walker.Get()) tween::Tween::Rotate(a->GetTransform(), QuatFromEuler(Vec3(0.f)), kTurnSeconds);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "battle/ally_cowboy.h"
 #include "battle/halt_positions.h"
+#include "battle/walk_to.h"
 #include "flow/game_controller.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
@@ -83,6 +84,8 @@ void Stable::LetHorseOut() {
     }
     SceneObject* copy = Engine::Get().Instantiate(original->GetSceneObject(), door->Position(), door->Rotation());
     if (!copy) return;
+    // Named by the order they come out, so that every horse has a path of its own.
+    copy->SetName(original->GetSceneObject().GetName() + "_" + std::to_string(spawned_.size()));
     copy->GetTransform().SetParent(eating, true);
     copy->SetActive(true);
     auto* horse = copy->GetComponent<HorseAlly>();
@@ -90,7 +93,7 @@ void Stable::LetHorseOut() {
     if (!horse) return;
     horseOut_ = true;
     Ref<HorseAlly> h(horse);
-    horse->SetDestination(eating->Position(), [this, h] {
+    walk::To(*this, *horse, eating->Position(), [this, h] {
         HorseAlly* arrived = h.Get();
         if (!arrived) return;
         tween::Tween::LocalRotate(arrived->GetTransform(), QuatFromEuler(Vec3(0.f)), kTurnSeconds);
@@ -138,7 +141,7 @@ Routine Stable::Eat(Ref<HorseAlly> horse) {
         h->GetTransform().SetParent(allyParent.Get(), true);
         SetEating(*h, false);
         _horseAllies.push_back(horse);
-        if (const Transform* behind = behindPoint.Get()) h->SetDestination(behind->Position(), [this, horse] {
+        if (const Transform* behind = behindPoint.Get()) walk::To(*this, *h, behind->Position(), [this, horse] {
             GoToHaltPosition(horse);
         });
         else GoToHaltPosition(horse);
@@ -156,7 +159,7 @@ void Stable::GoToHaltPosition(Ref<HorseAlly> horse) {
     Transform* halt = halt::Child({&haltPositions, positionLayout.Get(), positionTemplate.Get()},
                                   static_cast<std::size_t>(nextHalt_++));
     if (!halt) return;
-    h->SetDestination(halt->Position(), [horse] {
+    walk::To(*this, *h, halt->Position(), [horse] {
         if (HorseAlly* parked = horse.Get())
             tween::Tween::Rotate(parked->GetTransform(), QuatFromEuler(Vec3(0.f)), kTurnSeconds);
     });

@@ -1,5 +1,6 @@
 #include "flow/game_controller.h"
 
+#include "flow/level_manager.h"
 #include "frame/audio_manager.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
@@ -124,6 +125,9 @@ void GameController::SaveData() {
 }
 
 void GameController::OnApplicationPause(bool) {
+    // A checkpoint was just loaded into the save folder: the next scene reads it, this one
+    // must not write over it.
+    if (LevelManager::SavesHeld()) return;
     SaveData();
     SaveTimeOfFirstDisplay();
 }

@@ -18,10 +18,14 @@ GULCH_DEFINE(LevelManager) {
     t.Field("traBg", &LevelManager::traBg);
     t.Op("RestartLevel", &LevelManager::RestartLevel);
     t.Op("ClearDataAndRestart", &LevelManager::ClearDataAndRestart);
+    t.Op("ReloadKeepingFiles", &LevelManager::ReloadKeepingFiles);
     t.Op("IsLoading", &LevelManager::IsLoading);
 }
 
-void LevelManager::OnAwake() { _canvas = GetSceneObject().GetComponent<Canvas>(); }
+void LevelManager::OnAwake() {
+    _canvas = GetSceneObject().GetComponent<Canvas>();
+    savesHeld_ = false;  // the new scene has read its records
+}
 
 void LevelManager::SetAlpha(float a) {
     if (Image* image = traBg.Get()) {
@@ -74,9 +78,14 @@ void LevelManager::FadeEffect(std::function<void()> onDestinationReached) {
     });
 }
 
-void LevelManager::RestartLevel() {
+void LevelManager::RestartLevel() { Restart(true); }
+
+void LevelManager::ReloadKeepingFiles() { Restart(false); }
+
+void LevelManager::Restart(bool saveFirst) {
     if (_isLoading) return;
     _isLoading = true;
+    if (!saveFirst) savesHeld_ = true;
     Engine& engine = Engine::Get();
     engine.GetTime().timeScale = 1.f;
     if (Canvas* c = _canvas.Get()) c->SetEnabled(true);
@@ -84,16 +93,19 @@ void LevelManager::RestartLevel() {
     // After a battle the switch saved the town, and only the counters and the play time move.
     // A restart from the town (level selector, debug) must save everything first: otherwise a
     // pile emptied since the last save comes back while its coins stay counted.
-    LevelController* levels = Manager::LevelController();
-    if (!levels || !levels->BattleStarted())
-        if (GameController* gc = Manager::GameController()) gc->SaveData();
-    CallDeclared(Manager::Find(Manager::Main::UIManager), "SaveData");
-    if (GraphManager* graph = engine.FindObjectOfType<GraphManager>(true)) graph->SaveTime();
+    if (saveFirst) {
+        LevelController* levels = Manager::LevelController();
+        if (!levels || !levels->BattleStarted())
+            if (GameController* gc = Manager::GameController()) gc->SaveData();
+        CallDeclared(Manager::Find(Manager::Main::UIManager), "SaveData");
+        if (GraphManager* graph = engine.FindObjectOfType<GraphManager>(true)) graph->SaveTime();
+    }
     TweenAlpha(0.f, 1.f, 0.f, [this] {
         std::string scene = _activeSceneName.empty() ? Engine::Get().ActiveSceneName() : _activeSceneName;
         if (!Engine::Get().LoadScene(scene)) {
             log::Error("LevelManager: the scene '{}' cannot be loaded; staying in this one", scene);
             _isLoading = false;
+            savesHeld_ = false;
             if (Canvas* c = _canvas.Get()) c->SetEnabled(false);
             SetAlpha(0.f);
             return;
@@ -107,6 +119,7 @@ void LevelManager::Update() {
     if (_isLoading && loadRequestedFrame_ >= 0 &&
         static_cast<long long>(Engine::Get().GetTime().frameCount) > loadRequestedFrame_) {
         _isLoading = false;
+        savesHeld_ = false;
         loadRequestedFrame_ = -1;
     }
 }

@@ -29,6 +29,12 @@ public:
     void RestartLevel();
     // Deletes every preference key, then restarts.
     void ClearDataAndRestart();
+    // Reloads the scene like RestartLevel but saves nothing: the save folder's files were just
+    // replaced (a checkpoint load) and are what the next scene must read. Until the new scene
+    // is there, the game controller's saves on pause are held back too.
+    void ReloadKeepingFiles();
+    // A reload that keeps the files is under way: nothing may write the save folder.
+    static bool SavesHeld() { return savesHeld_; }
     bool IsLoading() const { return _isLoading; }
 
     void OnAwake() override;
@@ -36,9 +42,11 @@ public:
     void Update() override;
 
 private:
+    void Restart(bool saveFirst);
     void TweenAlpha(float from, float to, float delay, std::function<void()> done);
     void SetAlpha(float a);
     long long loadRequestedFrame_ = -1;
+    static inline bool savesHeld_ = false;
 };
 
 }  // namespace gulch

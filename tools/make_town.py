@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, textures, waves
+from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, meta, textures, waves
 from town import train as train_town
 
 random.seed(7)
@@ -153,6 +153,7 @@ doc = {
         town, player, camera, hud],
 }
 flow.add_to(doc)  # first: the economy and commerce find the flow's game controller and audio
+meta.add_to(doc)  # the reward on the victory panel and the checkpoint panel
 waves.add_to(doc)  # the battle levels' waves, loot and start zone, inside the flow's arena
 economy.ensure_flow(doc)
 commerce.add_to(doc)

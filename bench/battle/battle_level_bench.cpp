@@ -21,6 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+// Set while a measured frame runs (a debugger can stop on its allocations).
+volatile bool g_timedFrame = false;
+
 namespace gulch::app {
 namespace {
 
@@ -66,7 +69,9 @@ void BM_BattleLevelHeadlessFrame(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         const long before = gulch::bench::Allocations();
+        g_timedFrame = true;
         e.Step(1.f / 60);
+        g_timedFrame = false;
         allocations += gulch::bench::Allocations() - before;
     }
     int inFlight = 0;

@@ -82,10 +82,13 @@ void Slider::UpdateVisuals() {
     bool reversed = Reversed(direction);
     if (RectTransform* fill = fillRect.Get()) {
         Vec2 min(0.f), max(1.f);
-        if (reversed) min[axis] = 1.f - n;
+        // A filled image shows the value by its fill amount over the whole area, so a picture
+        // is revealed rather than squeezed; any other fill is stretched to the value.
+        auto* img = fill->GetComponent<Image>();
+        if (img && img->type == ImageType::Filled) img->SetFillAmount(n);
+        else if (reversed) min[axis] = 1.f - n;
         else max[axis] = n;
         PlaceAnchors(*fill, min, max);
-        if (auto* img = fill->GetComponent<Image>(); img && img->type == ImageType::Filled) img->SetFillAmount(n);
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vec2 min(0.f), max(1.f);

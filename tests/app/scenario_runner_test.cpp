@@ -17,6 +17,7 @@ public:
     Vec2 stick{0};
     int pauses = 0;
     std::vector<int> marks;
+    Ref<Walker> partner;
     void Update() override {
         Vec3 p = GetTransform().Position();
         GetTransform().SetPosition(p + Vec3(stick.x, 0, stick.y) * speed * Engine::Get().GetTime().deltaTime);
@@ -32,6 +33,7 @@ GULCH_DEFINE(Walker) {
     t.Op("Hurry", &Walker::Hurry);
     t.Field("pauses", &Walker::pauses);
     t.Field("marks", &Walker::marks);
+    t.Field("partner", &Walker::partner);
     t.Op("Mark", &Walker::Mark);
 }
 
@@ -82,6 +84,11 @@ expect Player#Walker.speed == 2
 call Player#Walker.Mark 4
 expect Player#Walker.marks[0] == 4
 get Player#Walker.marks
+set Player#Walker.partner "Player"
+expect Player#Walker.partner == "Player#Walker"
+# What get prints can be set back (a field is written whole, references and all).
+set Player#Walker.partner "Player#Walker"
+expect Player#Walker.partner == "Player#Walker"
 pause
 resume
 expect Player#Walker.pauses == 1

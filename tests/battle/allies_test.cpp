@@ -4,6 +4,7 @@
 #include "battle/ally_cowboy.h"
 #include "battle/sheriff.h"
 #include "battle/stable.h"
+#include "battle/wave.h"
 #include "goods/collectible.h"
 #include "goods/collectible_layout.h"
 #include "platform/layout/layout_components.h"
@@ -79,6 +80,7 @@ protected:
         agent->stoppingDistance = 0.2f;
         agent->obstacleAvoidanceType = nav::AvoidanceQuality::Low;
         T* a = t->AddComponent<T>();
+        a->stoppingThreshold.constantValue = 0.3f;  // slack for the crowd's nudges after arriving
         a->_FieldOfView = view;
         a->_collider = body;
         if constexpr (std::is_same_v<T, HorseAlly>)
@@ -86,7 +88,8 @@ protected:
         return a;
     }
 
-    // A layout of halt markers, three to a row, 1.5 m apart.
+    // A layout of halt markers, three to a row, 2 m apart: wide enough for an
+    // ally to pass between two standing ones on its way to the next row.
     Transform* Halts(SceneObject& building, Vec3 local) {
         SceneObject* o = engine.CreateObject("Halts", &building.GetTransform());
         o->GetTransform().SetLocalPosition(local);
@@ -94,7 +97,7 @@ protected:
         auto* grid = o->AddComponent<PileLayout>();
         grid->columns = 3;
         grid->rows = 100;
-        grid->spacing = {1.5f, 1.5f};
+        grid->spacing = {2.f, 2.f};
         return &o->GetTransform();
     }
     Transform* Point(SceneObject& parent, const std::string& name, Vec3 local) {
@@ -292,7 +295,7 @@ TEST_F(Allies, OverlappingPassesNeverLetOutMoreHorsesThanTheCount) {
 // The stable is part of the scene, so every load builds it again.
 class ReloadedStable : public AlliesField {
 protected:
-    void BuildMore(Engine&) override { stable = Barn(2, 4); }
+    void BuildMore(Engine&) override { stable = Barn(2, 0); }
     Stable* stable = nullptr;
 };
 
@@ -302,6 +305,8 @@ TEST_F(ReloadedStable, HaltPositionsStayOnTheMarkersAfterReloads) {
         if (load > 0) {
             ASSERT_TRUE(engine.LoadSceneNow("field"));
         }
+        AddHay(*stable, 4);
+        ASSERT_EQ(Hay(*stable), 4);
         ASSERT_TRUE(Until([&] { return stable->_horseAllies.size() == 2; }, 15.f)) << "load " << load;
         Seconds(6);
         Transform* layout = stable->positionLayout.Get();
@@ -312,6 +317,98 @@ TEST_F(ReloadedStable, HaltPositionsStayOnTheMarkersAfterReloads) {
                 << "load " << load << ", horse " << n;
     }
     EXPECT_EQ(GameController::horsePosition - tallyBefore, 8) << "the tally counts every fed horse";
+}
+
+
+// A chasing field: allies in the battle and waves of standing enemies that do
+// not shoot back.
+class Chase : public AlliesField {
+protected:
+    template <class T>
+    T* Ally(Vec3 at) {
+        SceneObject* copy = engine.Instantiate((std::is_same_v<T, HorseAlly> ? static_cast<AllyCowboy*>(horseTemplate)
+                                                                             : static_cast<AllyCowboy*>(cowboyTemplate))
+                                                   ->GetSceneObject(),
+                                               at, QuatFromEuler(Vec3(0.f)));
+        copy->SetActive(true);
+        return copy->GetComponent<T>();
+    }
+    Wave* AddWave(const std::string& name, std::initializer_list<Vec3> at) {
+        auto* w = engine.CreateObject(name)->AddComponent<Wave>();
+        for (Vec3 p : at)
+            w->enemies.emplace_back(&Spawn<EnemyCowboy>(name + "_" + std::to_string(w->enemies.size()), Team::Enemy, p,
+                                                        Gun::None, 6.f)
+                                         ->GetTransform());
+        return w;
+    }
+    static Vec3 Destination(const AllyCowboy& a) { return a.Agent->destination(); }
+};
+
+TEST_F(Chase, AlliesChaseOnlyTheFirstLiveWaveAndPickAgainWhenTheirTargetDies) {
+    // The first wave is far to the north; the second, nearer, behind the ally.
+    Wave* first = AddWave("First", {{-3, 0, 14}, {3, 0, 14}});
+    Wave* second = AddWave("Second", {{0, 0, -10}});
+    battle->_Waves = {first, second};
+    auto* ally = Ally<SimpleAlly>({0, 0, 0});
+    ally->isBattle = true;
+    auto near = [&](const Wave& w) {
+        for (const auto& e : w.enemies)
+            if (Flat(Destination(*ally), e->Position()) < 0.5f) return true;
+        return false;
+    };
+    Transform* engaged = nullptr;
+    for (int i = 0; i < 60 * 6 && !engaged; ++i) {
+        engine.Step(kFrame);
+        // Taking aim stops it on the spot; the chase flag goes at the next physics step.
+        if ((engaged = ally->target.Get())) break;
+        if (ally->chaseTarget) {
+            ASSERT_TRUE(near(*first)) << "frame " << i;
+            ASSERT_FALSE(near(*second));
+        }
+    }
+    Seconds(0.05f);
+    ASSERT_NE(engaged, nullptr) << "it walked up to the first wave and took aim";
+    EXPECT_FALSE(ally->chaseTarget);
+    EXPECT_TRUE(ally->Agent->isStopped);
+
+    // Its target dies: the chase flag goes, and the next physics step walks to the survivor.
+    engaged->GetSceneObject().GetComponent<Cowboy>()->TakeDamage(1000);
+    ally->CowboyDeathCallback(Ref<Transform>(engaged));
+    EXPECT_FALSE(ally->chaseTarget);
+    EXPECT_EQ(ally->target.Get(), nullptr);
+    Seconds(0.05f);
+    ASSERT_TRUE(ally->chaseTarget);
+    const Transform* survivor = first->enemies[0].Get() == engaged ? first->enemies[1].Get() : first->enemies[0].Get();
+    EXPECT_LT(Flat(Destination(*ally), survivor->Position()), 0.5f);
+
+    // Once the first wave has no living enemy, the second is chased.
+    survivor->GetSceneObject().GetComponent<Cowboy>()->TakeDamage(1000);
+    Seconds(0.6f);
+    EXPECT_TRUE(near(*second));
+}
+
+TEST_F(Chase, WithNoWaveAnAllyStandsStillAndAHorseRunsAgainOnceAWaveJoins) {
+    auto* horse = Ally<HorseAlly>({0, 0, 0});
+    auto* deputy = Ally<SimpleAlly>({3, 0, 0});
+    horse->isBattle = deputy->isBattle = true;
+    LogCapture log;
+    Seconds(0.5f);
+    EXPECT_TRUE(log.Contains("klasjhfklsdhfjklhs"));
+    for (AllyCowboy* a : {static_cast<AllyCowboy*>(horse), static_cast<AllyCowboy*>(deputy)}) {
+        EXPECT_FALSE(a->chaseTarget);
+        EXPECT_TRUE(a->Agent->isStopped);
+    }
+    EXPECT_TRUE(horse->isWaveComplete);
+    EXPECT_FALSE(horse->HorseAnimator->GetBool(AnimatorParams::HorseRun));
+    EXPECT_LT(Flat(horse->GetTransform().Position(), {0, 0, 0}), 0.05f);
+
+    // A wave joins after the gap: the horse chases and runs again.
+    battle->_Waves = {AddWave("Late", {{0, 0, 25}})};
+    Seconds(0.3f);
+    EXPECT_TRUE(horse->chaseTarget);
+    EXPECT_FALSE(horse->isWaveComplete) << "a new chase clears the flag";
+    EXPECT_TRUE(horse->HorseAnimator->GetBool(AnimatorParams::HorseRun));
+    EXPECT_GT(horse->GetTransform().Position().z, 0.3f);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 raises horses with riders; each opens from its pad (tools/town/progression.py)
 and grows through an upgrade pad. The deputies and horses live under the root
 object Allies, outside the town, so they follow the player into the battle
-(the town is hidden there); a channel listener in their templates sets
-isBattle when the battle is shown.
+(the town is hidden there); the battle's start button sets their isBattle
+with every other cowboy's.
 
 add_to(doc) runs after the economy has built the pads: the office and the
 stable replace the shells their pads show when paid, keeping the pad's object
@@ -15,22 +15,21 @@ from . import fight as F
 SHERIFF_PAD, STABLE_PAD = "Pad_SheriffOffice", "Pad_Stable"
 # World places (x, z): the office's porch faces the street from the right row
 # (building at 8.5, 4), the stable's door likewise (building at 8.5, 14).
-SHERIFF = {"door": (6.3, 4.0), "halts": (4.6, 8.0), "count": 2}
+SHERIFF = {"door": (6.3, 4.0), "halts": (1.6, 7.4), "count": 2}
 STABLE = {"door": (5.3, 15.5), "eating": (4.0, 16.8), "hay_pile": (2.6, 18.4), "behind": (12.8, 18.8),
           "halts": (13.4, 11.2), "count": 1, "eat": 3.0, "hay_capacity": 8}
 ALLY_PARENT = "Allies"
-SWITCH_EVENT = "OnSwitchBattle"  # raised by the level controller when the battle is shown
 VIEW = 8
 # The seat of the horse rig (body 1.05 + seat 0.34 up, 0.05 back): a rider placed there sits on the saddle.
 SEAT = [0, 1.39, -0.05]
+# Added to the agents' stopping distance: the crowd may nudge an ally a little after it stopped.
+SLACK = {"useConstant": True, "constantValue": 0.3}
 
 
 def listeners(target):
     return [
         {"name": "OnDeath", "components": [{"type": "TransformEventListener", "gameEvent": f"@{F.DEATH_EVENT}",
                                             "response": [{"target": target, "call": "CowboyDeathCallback"}]}]},
-        {"name": "OnBattle", "components": [{"type": "VoidEventListener", "gameEvent": f"@{SWITCH_EVENT}",
-                                             "response": [{"target": target, "call": "SetIsBattle", "arg": True}]}]},
     ]
 
 
@@ -40,14 +39,14 @@ def view():
 
 
 def deputy_template():
-    return {"name": "Deputy", "layer": "Character", "active": False, "components": [
+    return {"name": "Deputy", "layer": "Character", "components": [
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "NavMeshAgent", "speed": 4.5, "radius": 0.35, "stoppingDistance": 0.1,
          "obstacleAvoidanceType": "Low"},
         {"type": "Animator", "controller": "cowboy"},
         {"type": "CharacterRenderer", "kind": "Sheriff"},
         view(),
-        {"type": "SimpleAlly", "_Team": "Ally", "_collider": ".", "_FieldOfView": ".", "_Weapon": "./Gun",
+        {"type": "SimpleAlly", "_Team": "Ally", "stoppingThreshold": SLACK, "_collider": ".", "_FieldOfView": ".", "_Weapon": "./Gun",
          "_Renderer": ["."]},
     ], "children": [F.gun("Pistol")] + listeners("..")}
 
@@ -61,13 +60,13 @@ def horse_template():
     horse = {"name": "Horse", "components": [
         {"type": "Animator", "controller": "horse"},
         {"type": "CharacterRenderer", "kind": "Horse", "variant": 0, "shadowRadius": 0.9}]}
-    return {"name": "HorseRider", "layer": "Character", "active": False, "components": [
+    return {"name": "HorseRider", "layer": "Character", "components": [
         {"type": "CapsuleCollider", "radius": 0.6, "height": 2.6, "center": [0, 1.3, 0]},
         {"type": "NavMeshAgent", "speed": 6.5, "radius": 0.6, "stoppingDistance": 0.15,
          "obstacleAvoidanceType": "Low"},
         view(),
         # The rider (first animator below) is the cowboy's animator; the horse has its own.
-        {"type": "HorseAlly", "_Team": "Ally", "_collider": ".", "_FieldOfView": ".", "_Weapon": "./Rider/Gun",
+        {"type": "HorseAlly", "_Team": "Ally", "stoppingThreshold": SLACK, "_collider": ".", "_FieldOfView": ".", "_Weapon": "./Rider/Gun",
          "_Renderer": ["./Rider", "./Horse"], "HorseAnimator": "./Horse"},
     ], "children": [rider, horse] + listeners("..")}
 
@@ -82,15 +81,16 @@ def local(world, origin):
     return [round(world[0] - origin[0], 3), 0, round(world[1] - origin[1], 3)]
 
 
-def halts(at, origin, columns):
+def halts(at, origin, columns, spacing):
+    """Marks `spacing` apart: room for an ally to walk between two standing ones to the next row."""
     return {"name": "HaltPositions", "position": local(at, origin), "active": False, "components": [
-        {"type": "PileLayout", "columns": columns, "rows": 100, "spacing": [1.4, 1.4]}]}
+        {"type": "PileLayout", "columns": columns, "rows": 100, "spacing": [spacing, spacing]}]}
 
 
 def sheriff_object(shell, pad):
     origin = pad["position"][0], pad["position"][2]
     return {"name": shell["name"], "position": local(SHERIFF["door"], origin), "active": False, "children": [
-        halts(SHERIFF["halts"], SHERIFF["door"], 3),
+        halts(SHERIFF["halts"], SHERIFF["door"], 3, 2.0),
         {"name": "Door", "rotation": [0, -90, 0]},
         {"name": "Badge", "position": [-0.4, 0, 1.6], "components": [
             {"type": "MeshRenderer", "model": "pad/plus", "color": [0.9, 0.75, 0.25, 1]}]},
@@ -113,7 +113,7 @@ def stable_object(shell, pad):
     ], active=False)
     slider["components"].append({"type": "Slider", "interactable": False, "fillRect": "./Fill", "value": 0})
     return {"name": shell["name"], "position": local(door, origin), "active": False, "children": [
-        halts(STABLE["halts"], door, 2),
+        halts(STABLE["halts"], door, 2, 2.8),
         {"name": "Door", "rotation": [0, -90, 0]},
         # A new horse eats here facing the pile (its parent meanwhile).
         {"name": "Eating", "position": eat, "rotation": [0, -40, 0]},

@@ -96,9 +96,12 @@ PADS = [
     # The train's wagons (tools/town/train.py): bought wagons order goods at the next arrival.
     {"name": "Pad_Wagon0", "title": "Wood Wagon", "position": (-10.5, 44.5), "ring": 1,
      "price": [("Coin", 20)], "opens": ("Wagon0Sign", "pad/plus", 1.0),
-     "makes_available": ["Pad_Wagon1"],
+     "makes_available": ["Pad_Wagon1", "Pad_WagonHand"],
      "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 0}]},
     {"name": "Pad_Wagon1", "title": "Fruit Wagon", "position": (-16.5, 44.5), "ring": 2,
      "price": [("Coin", 45), ("Wood", 10)], "opens": ("Wagon1Sign", "pad/plus", 1.0),
      "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 1}]},
+    {"name": "Pad_WagonHand", "title": "Wagon Hand", "position": (-7.5, 40.5), "ring": 2,
+     "price": [("Coin", 40)], "opens": ("WagonHandSign", "pad/plus", 1.0),
+     "unlock_event": [{"target": "Town/Railway/WagonHand", "call": "GotoStore"}]},
 ]

@@ -1,11 +1,15 @@
 """The visiting train on the railway: the locomotive with its smoke and running
 sound, two wagons (buggies) that order goods and pay on the gold visit, and the
-station board that counts down to the next arrival.
+station board that counts down to the next arrival; the freight crate where
+the player leaves wood and the wagon hand who carries it to the wood wagon
+while the train waits.
 
 add_to(doc) replaces the plain train make_town.py lays on the rails, and adds
-the board and the savers. The wagons' pads are in progression.py.
+the board, the crate, the hand and the savers. The wagons' and the hand's pads
+are in progression.py.
 """
 from . import economy as E
+from . import hands as H
 
 TRAIN = "Town/Railway/Train"
 # local x along the rails: where an arrival starts, the platform stop, where a departure ends
@@ -74,9 +78,34 @@ def board():
     return b
 
 
+# The freight crate takes the player's wood; the wagon hand carries it to the wood wagon.
+CRATE = {"name": "FreightCrate", "kind": "Wood", "capacity": 16, "position": (-13.5, 40.5)}
+HAND = {"name": "WagonHand", "position": (-15.8, 41.0), "wagon": 0, "carry": 4}
+
+
+def crate():
+    pile = E.pile_object(CRATE["name"], CRATE["kind"], CRATE["capacity"], CRATE["position"], True)
+    pile["components"][1]["countData"]["FileName"] = "Railway_FreightCrate"
+    pile["components"].append({"type": "Store", "_CollectibleLayout": "."})
+    return pile
+
+
+def wagon_hand():
+    x, z = HAND["position"]
+    return {"name": HAND["name"], "layer": "Character", "position": [x, 0, z], "rotation": [0, 90, 0],
+            "children": [H.stack()], "components": [
+                dict(H.AGENT),
+                {"type": "Animator", "controller": "customer"},
+                {"type": "CharacterRenderer", "kind": "Helper"},
+                {"type": "TrainHelper", "_Store": f"Town/Railway/{CRATE['name']}", "maxCollectible": HAND["carry"],
+                 "_Layout": "./Stack", "stoppingThreshold": H.ARRIVAL, "_Buggy": f"{TRAIN}/Wagon_{HAND['wagon']}"}]}
+
+
 def add_to(doc, find):
     railway = find(doc["objects"], "Town/Railway")
-    railway["children"] = [c for c in railway["children"] if c["name"] != "Train"] + [train(), board()]
+    railway["children"] = [c for c in railway["children"] if c["name"] != "Train"] + [
+        train(), board(), crate(), wagon_hand()]
     listener = find(doc["objects"], "Game/SaveListener")
     listener["components"][0]["response"] += [{"target": t, "call": "SaveData"} for t in
-                                              [TRAIN] + [f"{TRAIN}/Wagon_{i}" for i in range(len(WAGONS))]]
+                                              [TRAIN] + [f"{TRAIN}/Wagon_{i}" for i in range(len(WAGONS))] +
+                                              [f"Town/Railway/{CRATE['name']}"]]

@@ -179,6 +179,10 @@ def add_to(doc):
     game = _find(objects, "Game")
     battle = _find(game["children"], "Battle")
     battle["components"][0]["AllBattleClear"] = f"@{ALL_CLEAR_EVENT}"
+    # The town is hidden with the player still in its switch zone, so no exit hides the button.
+    game["children"].append({"name": "OnBattleShown", "components": [
+        {"type": "VoidEventListener", "gameEvent": "@OnSwitchBattle",
+         "response": [{"target": "UI/BattleButton", "call": "SetActive", "arg": False}]}]})
     game["children"].append({"name": "OnAllClear", "components": [
         {"type": "VoidEventListener", "gameEvent": f"@{ALL_CLEAR_EVENT}",
          "response": [{"target": "Alerts", "call": "Notify", "arg": "All clear! Grab the loot"}]}]})

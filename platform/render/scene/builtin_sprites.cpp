@@ -13,10 +13,10 @@ namespace gulch {
 namespace {
 
 constexpr int kSpriteSize = 64;
-constexpr std::array<std::string_view, 18> kNames{
+constexpr std::array<std::string_view, 20> kNames{
     "white", "circle", "rounded", "pad_ring", "arrow",
     "coin", "wood", "dragonfruit", "apple", "beer", "stone", "revolver", "shotgun", "hay",
-    "emoji_happy", "emoji_sad", "emoji_angry", "heart"};
+    "emoji_happy", "emoji_sad", "emoji_angry", "heart", "star", "rays"};
 
 // Signed distances in sprite units (the sprite spans -1..1, y up); negative inside.
 using Sdf = std::function<float(Vec2)>;
@@ -39,6 +39,34 @@ float Triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
         return glm::dot(p - u, n);
     };
     return std::max({edge(a, b), edge(b, c), edge(c, a)});
+}
+
+// A triangle whatever the winding of its corners.
+float AnyTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    Vec2 u = b - a, v = c - a;
+    return u.x * v.y - u.y * v.x >= 0 ? Triangle(p, a, b, c) : Triangle(p, a, c, b);
+}
+
+Vec2 Polar(float radius, float degrees) {
+    float r = glm::radians(degrees);
+    return {radius * std::sin(r), radius * std::cos(r)};
+}
+
+// A five-pointed star, points up: ten triangles from the centre.
+float Star(Vec2 p) {
+    float d = 1e9f;
+    for (int k = 0; k < 5; ++k) {
+        Vec2 tip = Polar(0.95f, 72.f * k), left = Polar(0.4f, 72.f * k - 36.f), right = Polar(0.4f, 72.f * k + 36.f);
+        d = std::min({d, AnyTriangle(p, {0, 0}, left, tip), AnyTriangle(p, {0, 0}, tip, right)});
+    }
+    return d;
+}
+
+// Twelve rays from the centre, for a glow behind a reward.
+float Rays(Vec2 p) {
+    float d = 1e9f;
+    for (int k = 0; k < 12; ++k) d = std::min(d, AnyTriangle(p, {0, 0}, Polar(1.f, 30.f * k - 6.f), Polar(1.f, 30.f * k + 6.f)));
+    return std::max(d, Circle(p, {0, 0}, 0.98f));
 }
 
 Color32 Rgb(std::uint32_t hex, std::uint8_t a = 255) {
@@ -160,6 +188,10 @@ bool Paint(Canvas& c, std::string_view name) {
             return std::min({Circle(p, {-0.38f, 0.3f}, 0.45f), Circle(p, {0.38f, 0.3f}, 0.45f),
                              Triangle(p, {-0.8f, 0.12f}, {0, -0.9f}, {0.8f, 0.12f})});
         }, Rgb(0xE2453C));
+    } else if (name == "star") {
+        c.Fill(Star, Rgb(0xFFFFFF));
+    } else if (name == "rays") {
+        c.Fill(Rays, Rgb(0xFFFFFF));
     } else {
         return false;
     }

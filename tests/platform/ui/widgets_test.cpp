@@ -64,10 +64,11 @@ TEST_F(WidgetsTest, SliderClampsRoundsAndMovesItsFill) {
     events.PointerUp(0, 790, 120);
     EXPECT_NEAR(slider.Value(), 0.25f, 1e-4f);
 
-    // A filled image as fill follows the value as its fill amount.
+    // A filled image as fill follows the value as its fill amount over the whole area.
     fill.GetComponent<Image>()->type = ImageType::Filled;
     slider.SetValue(0.6f);
     EXPECT_FLOAT_EQ(fill.GetComponent<Image>()->fillAmount, 0.6f);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 1.f) << "revealed, not squeezed";
 }
 
 TEST_F(WidgetsTest, ToggleFlipsOnTapAndShowsItsMark) {
