@@ -159,7 +159,8 @@ def main():
     plot_unlocks(runs, args.out)
     plot_income(runs, args.out)
     has_battles = any(r["battles"] for _, r in runs)
-    if has_battles:
+    has_wins = any(result == "won" for _, r in runs for *_, result in r["battles"])
+    if has_wins:
         plot_battles(runs, args.out)
 
     md = ["# Balance report", "",
@@ -172,8 +173,9 @@ def main():
     md += ["", "## Pace", ""] + verdicts(runs)
     md += ["", "## Plots", "", "![Coins over time](coins.png)", "", "![Time to each unlock](unlocks.png)", "",
            "![Coin income per minute](income.png)", ""]
-    md += ["![Battle win time per level](battles.png)", ""] if has_battles else \
-        ["No battle was won in these runs, so there is no battle plot.", ""]
+    md += ["![Battle win time per level](battles.png)", ""] if has_wins else \
+        ["No battle was won in these runs, so there is no battle plot" +
+         (" (the battles fought are listed below)." if has_battles else "."), ""]
     md += ["## Unlocks", "", "| # | " + " | ".join(n for n, _ in runs) + " |", "|---|" + "---|" * len(runs)]
     longest = max(len(r["unlocks"]) for _, r in runs)
     for i in range(longest):
