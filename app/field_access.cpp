@@ -14,11 +14,27 @@ using reflect::Json;
 namespace {
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Resolves references written as paths when setting fields.
+// Setting one part of a field writes the whole field out and reads it back:
+// the references it already holds go out as their exact identities, because a
+// path cannot name every object (a component, one of same-named siblings, an
+// object outside the hierarchy) and would re-point or refuse them.
+constexpr const char* kExactRef = "$object";
+
+class ExactWriteContext : public reflect::WriteContext {
+public:
+    Json WriteRef(const Object* target) override {
+        if (!target) return nullptr;
+        return Json::object({{kExactRef, Json::array({target->Id().index, target->Id().generation})}});
+    }
+};
+
+// Resolves references written as paths when setting fields (and the exact
+// identities written back by ExactWriteContext, checked like a path).
 class PathReadContext : public reflect::ReadContext {
 public:
     explicit PathReadContext(Engine& e) : engine(e) {}
     bool ReadRef(const Json& j, const reflect::TypeInfo& type, ObjectId* target) override {
+        if (j.is_object() && j.size() == 1 && j.contains(kExactRef)) return ReadExact(j[kExactRef], type, target);
         std::string text, e;
         if (!ReferenceText(j, type, text, e)) return Fail(e);
         // A component reference as WriteRef writes it ("UI/CoinBar/Amount#Text") names its
@@ -34,6 +50,23 @@ public:
         return true;
     }
     Engine& engine;
+
+private:
+    bool ReadExact(const Json& id, const reflect::TypeInfo& type, ObjectId* target) {
+        *target = {};
+        long long index = 0, generation = 0;
+        constexpr long long kMax = std::numeric_limits<std::uint32_t>::max();
+        if (!id.is_array() || id.size() != 2 || !json::ToInt(id[0], 1, kMax, index) ||
+            !json::ToInt(id[1], 0, kMax, generation))
+            return Fail("a reference's identity is two whole numbers");
+        const ObjectId wanted{std::uint32_t(index), std::uint32_t(generation)};
+        Object* o = Object::Lookup(wanted);
+        if (!o) return true;  // destroyed meanwhile: reads as empty, as the reference itself would
+        if (&type != &reflect::AnyObjectType() && !o->Type().IsA(type))
+            return Fail("\"" + o->GetName() + "\" is a " + o->Type().Name() + ", expected " + type.Name());
+        *target = wanted;
+        return true;
+    }
 };
 
 Json Vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
@@ -280,7 +313,7 @@ bool SetField(Engine& engine, const FieldPath& p, const Json& value, std::string
         return false;
     }
     void* addr = f->address(static_cast<Object*>(c));
-    PathWriteContext w;
+    ExactWriteContext w;
     Json whole = f->type->toJson(addr, w);
     Json* v = Navigate(whole, p.rest, error);
     if (!v) return false;

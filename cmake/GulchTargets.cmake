@@ -73,11 +73,10 @@ function(gulch_test)
     set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   endif()
   if(CMAKE_CROSSCOMPILING)
-    # Under qemu-user everything runs several times slower, and tests that measure real-time
-    # pacing skip themselves (GULCH_EMULATED). llvmpipe's JIT crashes in window contexts under
-    # qemu-user, so GL goes through softpipe there.
+    # Under qemu-user everything runs several times slower; tests that measure real-time pacing
+    # or open SDL windows adapt themselves (GULCH_EMULATED).
     set(timeout 900)
-    set(env ENVIRONMENT "GULCH_EMULATED=1;GALLIUM_DRIVER=softpipe")
+    set(env ENVIRONMENT "GULCH_EMULATED=1")
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT ${timeout} ${env})
 endfunction()
@@ -85,7 +84,9 @@ endfunction()
 # gulch_bench(NAME <name> SOURCES ... LIBS ...)
 function(gulch_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
+  # Every benchmark counts heap allocations the same way: each malloc-family call.
+  add_executable(${B_NAME} ${B_SOURCES} ${PROJECT_SOURCE_DIR}/bench/common/malloc_count.cpp)
+  target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
   target_compile_options(${B_NAME} PRIVATE ${GULCH_WARNINGS})
   gulch_link_whole(${B_NAME} ${B_LIBS})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gulch {
 
@@ -29,7 +30,6 @@ GULCH_DEFINE(Customer) {
     t.Field("queueCooldown", &Customer::queueCooldown);
     t.Field("happyEmoji", &Customer::happyEmoji);
     t.Field("sadEmoji", &Customer::sadEmoji);
-    t.Field("arrivalDistance", &Customer::arrivalDistance);
     t.Op("GotoQueue", &Customer::GotoQueue);
     t.Op("Rearrange", &Customer::Rearrange);
     t.Op("ClosePopup", &Customer::ClosePopup);
@@ -41,6 +41,10 @@ GULCH_DEFINE(Customer) {
 
 void Customer::Awake() {
     NavAgent::Awake();
+    // A line keeps its customers close together: one the crowd holds a little
+    // off its slot has still arrived there.
+    stoppingThreshold.useConstant = true;
+    stoppingThreshold.constantValue = kHeldOffSlack;
     if (Transform* p = popup.Get()) p->SetLocalScale(Vec3(0.f));
 }
 
@@ -78,25 +82,24 @@ void Customer::GotoQueue(ShopQueue* queue) {
 }
 
 void Customer::WalkTo(Vec3 point, void (Customer::*then)()) {
-    StopRoutine(walk_);
-    SetDestination(point);
-    walk_ = StartRoutine(Arrive(point, then));
+    then_ = then;
+    // One pointer of capture: the callback is stored inline, not on the heap.
+    SetDestination(point, [this] {
+        if (auto then = std::exchange(then_, nullptr)) (this->*then)();
+    });
 }
 
-Routine Customer::Arrive(Vec3 point, void (Customer::*then)()) {
-    co_await WaitUntil{[this, point] {
-        Vec3 d = GetTransform().Position() - point;
-        d.y = 0.f;
-        return glm::length(d) <= arrivalDistance;
-    }};
-    walk_ = RoutineHandle{};
-    if (then) (this->*then)();
+void Customer::FaceCounter() {
+    ShopQueue* q = _ShopQueue.Get();
+    if (!q) return;
+    const Vec3 towards = -q->LineDirection();
+    // The crowd owns the heading of an agent on the mesh: it turns it once still.
+    if (NavMeshAgent* agent = Agent.Get(); agent && agent->isOnNavMesh()) agent->FaceWhenStill(towards);
+    else Tween::LookAt(GetTransform(), GetTransform().Position() + towards, 0.2f, true);
 }
-
-void Customer::FaceForward() { Tween::Rotate(GetTransform(), Vec3(0.f), 0.2f); }
 
 void Customer::PostArrival() {
-    FaceForward();
+    FaceCounter();
     ShopQueue* q = _ShopQueue.Get();
     const int index = IndexInLine();
     if (!q || index < 0) return;
@@ -110,7 +113,7 @@ void Customer::Rearrange(int index) {
 }
 
 void Customer::FrontCheck() {
-    FaceForward();
+    FaceCounter();
     ShopQueue* q = _ShopQueue.Get();
     if (!q) return;
     // The front customer orders once it has arrived at the front slot, however

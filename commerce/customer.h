@@ -35,7 +35,9 @@ public:
     bool queueCooldown = false;
     std::vector<Ref<ParticleSystem>> happyEmoji;
     std::vector<Ref<ParticleSystem>> sadEmoji;
-    float arrivalDistance = 0.6f;  // how near a slot or point counts as there [> 0, metres]
+    // Added to the agent's stopping distance: how far the crowd may hold a
+    // customer off its slot and it still counts as there.
+    static constexpr float kHeldOffSlack = 0.5f;
 
     // A queue's call: remembers the queue and joins one of those that called, if free.
     void GotoQueue(ShopQueue* queue);
@@ -54,18 +56,17 @@ public:
     void Awake() override;
 
 private:
-    // Walks to a point and calls `then` once within arrivalDistance of it
-    // (flat distance): in a line the crowd keeps nudging its agents, so they
-    // never stand exactly still. A new walk replaces the pending one.
+    // Walks to a point and calls `then` once the agent has arrived there (it
+    // stops on the point, or others hold it within kHeldOffSlack of it). A new
+    // walk replaces the pending one.
     void WalkTo(Vec3 point, void (Customer::*then)());
-    Routine Arrive(Vec3 point, void (Customer::*then)());
-    RoutineHandle walk_;
+    void (Customer::*then_)() = nullptr;
     Ref<Collider> fleeArea_;
     void FleeAgain() { ScareRun(fleeArea_.Get()); }
     void PostArrival();
     void FrontCheck();
     void Order();
-    void FaceForward();
+    void FaceCounter();
     bool fleeing_ = false;
 };
 

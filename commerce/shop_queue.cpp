@@ -10,6 +10,7 @@
 #include "goods/collectible_layout.h"
 #include "goods/feedback.h"
 #include "platform/audio/audio_components.h"
+#include "platform/nav/nav_system.h"
 #include "platform/render/scene/particle_system.h"
 #include "platform/ui/graphic.h"
 
@@ -38,7 +39,20 @@ void ShopQueue::Start() {
     else StartRoutine(CallRoutine());
 }
 
-Vec3 ShopQueue::SlotPosition(int k) const { return GetTransform().Position() + float(k) * Vec3(0, 0, -1); }
+Vec3 ShopQueue::LineDirection() const {
+    Vec3 f = GetTransform().Forward();
+    f.y = 0.f;
+    const float length = glm::length(f);
+    return length > 1e-4f ? f / length : Vec3(0, 0, 1);
+}
+
+Vec3 ShopQueue::SlotPosition(int k) const {
+    const Vec3 p = GetTransform().Position() + float(k) * LineDirection();
+    // A slot beside a wall or a prop stands where a customer can stand.
+    if (auto* nav = Engine::Get().GetSystem<NavSystem>())
+        if (std::optional<Vec3> onMesh = nav->World().NearestPoint(p)) return *onMesh;
+    return p;
+}
 
 Routine ShopQueue::CallRoutine() {
     for (;;) {

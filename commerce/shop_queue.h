@@ -7,7 +7,9 @@
 // price, on the shop's money pile, sends the customer to roam and moves the
 // line up.
 //
-// Slot k of the line lies k metres behind the queue's position (world -z).
+// Slot k of the line lies k metres out from the queue's position along the
+// shop's facing (the queue's forward, flattened), on the navigation mesh; a
+// customer in line faces back along it, towards the counter.
 #include "frame/cached_behaviour.h"
 #include "frame/events.h"
 
@@ -40,6 +42,8 @@ public:
     void Rearrange();
     // World position of slot k.
     Vec3 SlotPosition(int k) const;
+    // The flat direction the line runs in, away from the counter.
+    Vec3 LineDirection() const;
     // Customers in line.
     int CustomerCount() const { return int(_Customers.size()); }
 

@@ -28,6 +28,9 @@ namespace {
 constexpr float kUnreachableAfterSeconds = 1.f;
 // Less progress than this along the path counts as none.
 constexpr float kProgress = 0.05f;
+// How long an agent within its stopping distance may be held off its point by
+// others, making no progress, before it counts as arrived.
+constexpr float kHeldOffSeconds = 0.5f;
 }  // namespace
 
 void NavAgent::Awake() {
@@ -71,27 +74,31 @@ Routine NavAgent::ArrivalCheck() {
             continue;
         }
         const Vec3 velocity = agent->velocity();
-        if (!(agent->remainingDistance() <= StoppingDistance())) {
+        const float remaining = agent->remainingDistance();
+        // Progress along the path, not speed: pressed against an obstacle or
+        // held off by other agents it jitters without getting closer.
+        if (remaining < closest_ - kProgress) {
+            closest_ = remaining;
+            stillSeconds_ = 0.f;
+        } else {
+            stillSeconds_ += Engine::Get().GetTime().DeltaTime();
+        }
+        if (!(remaining <= StoppingDistance())) {
             // Short of the goal with the path known and no longer getting closer:
-            // it will not arrive (pressed against an obstacle it jitters, so
-            // progress is measured, not speed).
-            const float remaining = agent->remainingDistance();
-            if (remaining < closest_ - kProgress) {
-                closest_ = remaining;
-                stillSeconds_ = 0.f;
-            } else {
-                stillSeconds_ += Engine::Get().GetTime().DeltaTime();
-            }
+            // it will not arrive.
             if (!reportedUnreachable_ && stillSeconds_ >= kUnreachableAfterSeconds) {
                 Vec3 d = agent->destination();
                 log::Warning("{} cannot reach ({:.1f}, {:.1f}, {:.1f}): it stopped {:.1f} m short", GetName(), d.x, d.y,
-                             d.z, agent->remainingDistance());
+                             d.z, remaining);
                 reportedUnreachable_ = true;
             }
             co_await NextFrame{};
             continue;
         }
-        if (agent->hasPath() && glm::dot(velocity, velocity) != 0.f) {
+        // Within the stopping distance it has arrived once it stands still, or
+        // once others have held it there without progress for a moment (they
+        // stand where it was going): waiting for them would be waiting for ever.
+        if (agent->hasPath() && glm::dot(velocity, velocity) != 0.f && stillSeconds_ < kHeldOffSeconds) {
             co_await NextFrame{};
             continue;
         }

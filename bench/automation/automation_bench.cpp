@@ -6,7 +6,7 @@
 #include "app/game.h"
 #include "automation/helper_cowboy.h"
 #include "automation/worker_cowboy.h"
-#include "bench/tween/alloc_count.h"
+#include "steady_frames.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -96,18 +96,12 @@ void BM_HandsTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::Allocations();
-        e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
-    }
+    bench::StepFramesCountingAllocations(state, e);
     int delivered = 0;
     e.ForEachComponent(false, [&](Component* c) {
         if (auto* h = dynamic_cast<HelperCowboy*>(c)) delivered += h->deliveries;
         return true;
     });
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["hands"] = double(state.range(0));
     state.counters["deliveries"] = delivered;
 }

@@ -1,6 +1,6 @@
 // The test arena with 20 cowboys a side and their bullets: simulation time per
 // frame, heap allocations per steady frame, and the field-of-view search.
-#include "../tween/alloc_count.h"
+#include "malloc_count.h"
 #include "app/game.h"
 #include "battle/bullet.h"
 #include "battle/cowboy.h"
@@ -63,11 +63,11 @@ void BM_ArenaFrame(benchmark::State& state) {
     const std::size_t madeBefore = pools->PoolOf(PoolTypes::Key_SimpleBullet)->CountAll();
     long allocations = 0, frames = 0;
     for (auto _ : state) {
-        const long before = gulch::bench::Allocations();
+        const long before = gulch::bench::MallocCalls();
         g_timedFrame = true;
         e.Step(1.f / 60);
         g_timedFrame = false;
-        allocations += gulch::bench::Allocations() - before;
+        allocations += gulch::bench::MallocCalls() - before;
         ++frames;
     }
     int inFlight = 0;

@@ -3,7 +3,7 @@
 // their bullets. Simulation time per headless frame, heap allocations per
 // steady frame, and the whole window frame (events, step, draw, present) with
 // its draw calls.
-#include "../tween/alloc_count.h"
+#include "malloc_count.h"
 #include "app/game.h"
 #include "battle/battle_controller.h"
 #include "battle/bullet.h"
@@ -68,11 +68,11 @@ void BM_BattleLevelHeadlessFrame(benchmark::State& state) {
     Engine& e = game.GetEngine();
     long allocations = 0;
     for (auto _ : state) {
-        const long before = gulch::bench::Allocations();
+        const long before = gulch::bench::MallocCalls();
         g_timedFrame = true;
         e.Step(1.f / 60);
         g_timedFrame = false;
-        allocations += gulch::bench::Allocations() - before;
+        allocations += gulch::bench::MallocCalls() - before;
     }
     int inFlight = 0;
     for (Bullet* b : e.FindObjectsOfType<Bullet>()) inFlight += b->InFlight();

@@ -6,26 +6,13 @@
 #include "platform/anim/animator_system.h"
 #include "platform/physics/physics_system.h"
 
+#include "malloc_count.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gulch {
 namespace {
@@ -92,9 +79,9 @@ void BM_ComponentPhysicsStep(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         town.Drive(step++);
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = gulch::bench::MallocCalls();
         town.physics->Simulate(town.engine, 0.02f);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += gulch::bench::MallocCalls() - before;
     }
     state.counters["allocs/step"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -135,9 +122,9 @@ void BM_AnimatorSystemUpdate(benchmark::State& state) {
         ++frame;
         for (std::size_t i = 0; i < animators.size(); ++i)
             animators[i]->SetFloat(movement, ((frame / 90 + int(i)) % 2) ? 1.f : 0.f, 0.1f, 1.f / 60.f);
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = gulch::bench::MallocCalls();
         system->Update(engine);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += gulch::bench::MallocCalls() - before;
     }
     state.counters["allocs/update"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

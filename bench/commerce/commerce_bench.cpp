@@ -3,7 +3,8 @@
 // simulation time per headless frame (10 and 60 customers: its growth), heap
 // allocations per steady frame, and the crowd's update alone.
 #include "app/game.h"
-#include "bench/tween/alloc_count.h"
+#include "malloc_count.h"
+#include "steady_frames.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -90,13 +91,12 @@ void BM_TradingTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::Allocations();
-        e.Step(1.f / 60);
-        allocations += bench::Allocations() - before;
+    if (bench::MallocTraceRequested()) {
+        bench::TraceMallocs(true);
+        for (int i = 0; i < 600; ++i) e.Step(1.f / 60);
+        bench::TraceMallocs(false);
     }
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    bench::StepFramesCountingAllocations(state, e);
     state.counters["customers"] = double(state.range(0));
 }
 BENCHMARK(BM_TradingTownFrame)->Arg(10)->Arg(60)->Unit(benchmark::kMicrosecond);

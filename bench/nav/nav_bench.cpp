@@ -3,27 +3,12 @@
 #include "platform/core/log.h"
 #include "platform/nav/nav_world.h"
 
+#include "malloc_count.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-// Counts heap allocations so the crowd update can show it allocates nothing.
-// GCC sees the replaced new/delete pair as malloc/free and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gulch::nav {
 namespace {
@@ -70,13 +55,13 @@ void BM_CrowdUpdate100(benchmark::State& state) {
     log::SetEnabled(false);
     Crowd crowd(100, static_cast<AvoidanceQuality>(state.range(0)));
     int frame = 0;
-    const long long before = gAllocations.load();
+    const long long before = gulch::bench::MallocCalls();
     for (auto _ : state) {
         crowd.world.Update(1.f / 60.f);
         if (++frame % 60 == 0) crowd.Retarget();
     }
     state.counters["allocs/update"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(gulch::bench::MallocCalls() - before) / static_cast<double>(state.iterations());
     static const char* names[] = {"None", "Low", "Medium", "High"};
     state.SetLabel(names[state.range(0)]);
     log::SetEnabled(true);

@@ -3,25 +3,12 @@
 // iteration to show the steady step does not allocate.
 #include "platform/physics/world.h"
 
+#include "malloc_count.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gulch::physics {
 namespace {
@@ -84,9 +71,9 @@ void BM_StepTriggerField(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         town.Drive(step++);
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = gulch::bench::MallocCalls();
         const auto& e = town.world.Step(0.02f);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += gulch::bench::MallocCalls() - before;
         events += static_cast<long>(e.size());
         benchmark::DoNotOptimize(e.data());
     }
@@ -126,9 +113,9 @@ void BM_OverlapSphere(benchmark::State& state) {
     for (auto _ : state) {
         Vec3 c(std::fmod(i * 7.3f, kGrid * kSpacing), 1.f, std::fmod(i * 3.1f, kGrid * kSpacing));
         ++i;
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = gulch::bench::MallocCalls();
         found += static_cast<long>(town.world.OverlapSphere(c, radius, kAllLayers, true, out));
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += gulch::bench::MallocCalls() - before;
     }
     state.counters["hits"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

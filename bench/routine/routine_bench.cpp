@@ -1,27 +1,13 @@
 // Resuming suspended routines, beside a raw loop doing the same bookkeeping on
-// a plain array, and heap allocations in a steady frame.
+// a plain array, and heap allocations (every malloc-family call) in a steady frame.
 #include "platform/routine/routine.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_system.h"
 
+#include "malloc_count.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace gulch {
 namespace {
@@ -88,13 +74,13 @@ BENCHMARK(BM_RawLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 // Steps warmed-up frames as the benchmark's loop and reports heap allocations per frame.
 void StepCountingAllocations(Engine& engine, benchmark::State& state) {
     for (int i = 0; i < 5; ++i) engine.Step(1.f / 60);
-    long before = g_allocations.load();
+    long before = gulch::bench::MallocCalls();
     long frames = 0;
     for (auto _ : state) {
         engine.Step(1.f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = double(gulch::bench::MallocCalls() - before) / double(frames ? frames : 1);
 }
 
 // Whole engine frames with 10,000 routines owned by behaviours: allocations per steady frame.

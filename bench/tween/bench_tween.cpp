@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "alloc_count.h"
+#include "malloc_count.h"
 
 namespace gulch {
 namespace {
@@ -123,12 +123,12 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) engine.Step(kDt);  // warm: lists and pools at their working size
     long frames = 0;
-    const long before = bench::Allocations();
+    const long before = bench::MallocCalls();
     for (auto _ : state) {
         engine.Step(kDt);
         ++frames;
     }
-    const long allocations = bench::Allocations() - before;
+    const long allocations = bench::MallocCalls() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["tweens"] = Tween::ActiveCount();
     benchmark::DoNotOptimize(ticks);

@@ -104,6 +104,10 @@ void Animator::SetFloat(std::int32_t id, float value, float dampTime, float dt) 
         p.f = SmoothDamp(p.f, value, p.velocity, dampTime, dt);
     }
 }
+bool Animator::HasParameter(std::int32_t id) const {
+    const auto* c = Bound() ? anim_.Controller() : nullptr;
+    return c && c->FindParameter(id) >= 0;
+}
 bool Animator::GetBool(std::int32_t id) const {
     if (Bound()) return anim_.GetBool(id);
     auto it = loose_.find(id);

@@ -36,6 +36,9 @@ public:
     void SetTrigger(std::int32_t id);
     void ResetTrigger(std::int32_t id);
     bool GetTrigger(std::int32_t id) const;
+    // Whether the bound controller declares the parameter (false until one is bound), so a
+    // reader shared by several rigs can skip what a controller lacks instead of warning.
+    bool HasParameter(std::int32_t id) const;
     // Rebuilds bindings and returns to the default state with default parameters.
     void Rebind();
     void ClearSkeletonBinding();

@@ -37,6 +37,7 @@ GULCH_DEFINE(NavMeshSurface) {
     t.Field("collectObjects", &NavMeshSurface::collectObjects);
     t.Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
+GULCH_DEFINE(NavMeshObstacle) {}
 GULCH_DEFINE(NavMeshGround) {
     t.Field("size", &NavMeshGround::size);
     t.Field("center", &NavMeshGround::center);
@@ -86,11 +87,37 @@ bool NavMeshSurface::BuildNavMesh() {
     for (NavMeshGround* g : engine.FindObjectsOfType<NavMeshGround>())
         if (g->IsActiveAndEnabled() && collected(*g)) geometry.AddGroundBox(BoxOf(g->GetTransform(), g->center, g->size));
 
+    // The obstacles are carved as they stand now, whether the build succeeds
+    // or not (a failing one must not be retried every frame).
+    sys->RebuildDone();
+    for (NavMeshObstacle* o : engine.FindObjectsOfType<NavMeshObstacle>(true)) {
+        o->inMesh_ = o->IsActiveAndEnabled() && collected(*o);
+        o->built_ = o->Now();
+    }
     nav::BuildSettings settings;
     settings.agentRadius = agentRadius;
     settings.agentHeight = agentHeight;
     settings.cellSize = cellSize;
     return sys->World().Build(geometry, settings);
+}
+
+NavMeshObstacle::Pose NavMeshObstacle::Now() const {
+    const Transform& t = GetTransform();
+    return {t.Position(), t.Rotation(), t.LossyScale()};
+}
+
+void NavMeshObstacle::Update() {
+    // A building pops in with a scale tween: carve it once it has settled
+    // (the same pose two frames running), not at every frame of the tween.
+    const Pose now = Now();
+    if (now == last_ && (!inMesh_ || !(now == built_)))
+        if (NavSystem* s = Current()) s->RequestRebuild();
+    last_ = now;
+}
+
+void NavMeshObstacle::OnDisable() {
+    if (inMesh_)
+        if (NavSystem* s = Current()) s->RequestRebuild();
 }
 
 // ---------------------------------------------------------------- agent
@@ -125,6 +152,10 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!system_) return false;
     system_->Sync(*this);
     return system_->World().SetDestination(id_, target);
+}
+void NavMeshAgent::FaceWhenStill(const Vec3& direction) {
+    if (!system_ || direction.x * direction.x + direction.z * direction.z < 1e-8f) return;
+    system_->World().SetRestFacing(id_, std::atan2(direction.x, direction.z) * kRad2Deg);
 }
 bool NavMeshAgent::pathPending() const { return system_ && system_->World().PathPending(id_); }
 float NavMeshAgent::remainingDistance() const {

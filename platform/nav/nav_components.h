@@ -33,6 +33,31 @@ public:
     void Start() override { BuildNavMesh(); }
 };
 
+// Marks an object whose solid box colliders carve the mesh and may appear,
+// move or vanish in play (a building opened by a purchase): once it stands
+// still in a pose the current mesh was not built with, or when it goes away,
+// every surface is rebuilt before the crowd's next update (once, however many
+// change in a frame). Agents are carried over.
+class NavMeshObstacle final : public Behaviour {
+    GULCH_OBJECT(NavMeshObstacle, Behaviour)
+public:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    friend class NavMeshSurface;
+    struct Pose {
+        Vec3 position{0.f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{0.f};
+        bool operator==(const Pose&) const = default;
+    };
+    Pose Now() const;
+    Pose last_;          // the pose of the last frame
+    Pose built_;         // the pose the current mesh was built with
+    bool inMesh_ = false;  // carved into the current mesh
+};
+
 // Walkable ground: a box of `size` around the object (its top face is walked on).
 class NavMeshGround final : public Behaviour {
     GULCH_OBJECT(NavMeshGround, Behaviour)
@@ -75,6 +100,9 @@ public:
     bool Warp(const Vec3& position);
     // Forgets the destination; the agent comes to rest.
     void ResetPath();
+    // Once at rest, turns to face along `direction` (flat; a zero one is
+    // ignored) at its angular speed; the next SetDestination forgets it.
+    void FaceWhenStill(const Vec3& direction);
     // Where the crowd has the agent (the transform follows it after each update).
     Vec3 nextPosition() const;
     // True when placed on the current mesh.

@@ -50,6 +50,11 @@ void NavSystem::Sync(NavMeshAgent& a) {
 }
 
 void NavSystem::Update(Engine& engine) {
+    if (rebuildRequested_) {
+        rebuildRequested_ = false;
+        for (NavMeshSurface* surface : engine.FindObjectsOfType<NavMeshSurface>())
+            if (surface->IsActiveAndEnabled()) surface->BuildNavMesh();
+    }
     for (NavMeshAgent* a : agents_) Sync(*a);
     world_.Update(engine.GetTime().deltaTime);
     for (NavMeshAgent* a : agents_) {

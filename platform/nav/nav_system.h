@@ -21,12 +21,20 @@ public:
 
     void Register(NavMeshAgent& a);
     void Unregister(NavMeshAgent& a);
+    // Rebuilds every active surface before the next crowd update; nothing
+    // until a mesh exists (the surfaces build at their Start).
+    void RequestRebuild() {
+        if (world_.HasMesh()) rebuildRequested_ = true;
+    }
+    // A surface has built: a pending request is met.
+    void RebuildDone() { rebuildRequested_ = false; }
     // Pushes changed agent fields (speeds, stopping distance, stop flag) into the crowd.
     void Sync(NavMeshAgent& a);
 
 private:
     nav::NavWorld world_;
     std::vector<NavMeshAgent*> agents_;
+    bool rebuildRequested_ = false;
 };
 
 namespace nav {

@@ -87,6 +87,9 @@ struct NavWorld::Impl {
         Vec3 position{0};
         Vec3 velocity{0};
         float facing = 0.f;
+        // Heading to turn to once at rest (SetRestFacing); a new destination forgets it.
+        bool hasRestFacing = false;
+        float restFacing = 0.f;
         Vec3 destination{0};
         // Remaining distance measured at update `remainingStamp` (0 = none).
         mutable float remaining = kInf;
@@ -298,8 +301,8 @@ struct NavWorld::Impl {
 
     void Turn(Slot& s, float dt) {
         const float planar = s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z;
-        if (planar < 1e-6f) return;
-        const float target = std::atan2(s.velocity.x, s.velocity.z) * kRad2Deg;
+        if (planar < 1e-6f && !s.hasRestFacing) return;
+        const float target = planar < 1e-6f ? s.restFacing : std::atan2(s.velocity.x, s.velocity.z) * kRad2Deg;
         const float delta = DeltaAngle(s.facing, target);
         const float maxTurn = s.params.angularSpeed * dt;
         s.facing = WrapDegrees(s.facing + std::clamp(delta, -maxTurn, maxTurn));
@@ -501,6 +504,7 @@ bool NavWorld::SetDestination(AgentId id, const Vec3& destination) {
     Impl::Slot* s = w.Find(id);
     if (!s) return false;
     s->remainingStamp = 0;
+    s->hasRestFacing = false;
     if (!w.query) {
         // No mesh yet: remember the point and snap it once there is one.
         s->destination = destination;
@@ -632,6 +636,13 @@ float NavWorld::Facing(AgentId id) const {
 void NavWorld::SetFacing(AgentId id, float degrees) {
     Impl::Slot* s = impl_->Find(id);
     if (s && std::isfinite(degrees)) s->facing = WrapDegrees(degrees);
+}
+
+void NavWorld::SetRestFacing(AgentId id, float degrees) {
+    Impl::Slot* s = impl_->Find(id);
+    if (!s || !std::isfinite(degrees)) return;
+    s->hasRestFacing = true;
+    s->restFacing = WrapDegrees(degrees);
 }
 
 bool NavWorld::IsOnMesh(AgentId id) const {

@@ -100,6 +100,10 @@ public:
     // Heading in degrees about +y (0 = +z, 90 = +x), in [0, 360).
     float Facing(AgentId id) const;
     void SetFacing(AgentId id, float degrees);
+    // Once at rest, the agent turns to this heading at its angular speed (a
+    // customer in line faces the counter); the next SetDestination forgets it.
+    // A non-finite heading is ignored.
+    void SetRestFacing(AgentId id, float degrees);
     // True when the agent stands on a polygon of the current mesh.
     bool IsOnMesh(AgentId id) const;
 

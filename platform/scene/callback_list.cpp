@@ -1,5 +1,7 @@
 #include "platform/scene/callback_list.h"
 
+#include <memory>
+
 #include "platform/core/json_text.h"
 
 #include <limits>
@@ -67,20 +69,51 @@ static void InvokeEntry(const CallbackEntry& e, const Arg* payload) {
     op->invoke(owner, a);
 }
 
+namespace {
+// What an invocation calls, copied before the first call: a callback may
+// rewire the list or destroy its owner, after which nothing of the list may be
+// read. The copies go into buffers kept per nesting depth (a callback may
+// raise another list) and per thread (service callbacks invoke lists on
+// threads of their own), so a steady frame's invocations reuse their storage.
+struct InvokeCopy {
+    std::vector<CallbackEntry> entries;
+    std::vector<std::function<void()>> listeners;
+};
+thread_local std::vector<std::unique_ptr<InvokeCopy>> g_copies;
+thread_local std::size_t g_depth = 0;
+
+class CopyScope {
+public:
+    CopyScope(const std::vector<CallbackEntry>& entries, const std::vector<std::function<void()>>& listeners) {
+        if (g_depth == g_copies.size()) g_copies.push_back(std::make_unique<InvokeCopy>());
+        copy_ = g_copies[g_depth++].get();
+        copy_->entries.assign(entries.begin(), entries.end());
+        copy_->listeners.assign(listeners.begin(), listeners.end());
+    }
+    ~CopyScope() {
+        // Listeners may hold captures that keep things alive: not past the call.
+        copy_->listeners.clear();
+        --g_depth;
+    }
+    CopyScope(const CopyScope&) = delete;
+    CopyScope& operator=(const CopyScope&) = delete;
+    const InvokeCopy& operator*() const { return *copy_; }
+
+private:
+    InvokeCopy* copy_;
+};
+}  // namespace
+
 void CallbackList::Invoke() const {
-    // Copies taken before the first call: a callback may rewire this list or
-    // destroy its owner, after which nothing of `this` may be read.
-    auto copy = entries;
-    auto ls = listeners_;
-    for (const auto& e : copy) InvokeEntry(e, nullptr);
-    for (auto& f : ls) f();
+    CopyScope copy(entries, listeners_);
+    for (const auto& e : (*copy).entries) InvokeEntry(e, nullptr);
+    for (auto& f : (*copy).listeners) f();
 }
 
 void CallbackList::Invoke(const Arg& payload) const {
-    auto copy = entries;
-    auto ls = listeners_;
-    for (const auto& e : copy) InvokeEntry(e, &payload);
-    for (auto& f : ls) f();
+    CopyScope copy(entries, listeners_);
+    for (const auto& e : (*copy).entries) InvokeEntry(e, &payload);
+    for (auto& f : (*copy).listeners) f();
 }
 
 Arg ArgFromValue(bool v) { Arg a; a.kind = Arg::Kind::Bool; a.b = v; a.i = v; return a; }

@@ -607,7 +607,10 @@ void Engine::MergeNewBehaviours() {
 
 void Engine::ProcessStarts() {
     if (startQueue_.empty()) return;
-    std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Behaviour* a, const Behaviour* b) {
+    // Behaviours never compare equal (each has its own creation number), so
+    // an in-place sort gives the stable order without stable_sort's buffer:
+    // a frame that starts a pooled item allocates nothing.
+    std::sort(startQueue_.begin(), startQueue_.end(), [](const Behaviour* a, const Behaviour* b) {
         if (!a || !b) return a != nullptr && b == nullptr;
         return BehaviourOrder::Less(a, b);
     });

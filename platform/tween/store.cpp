@@ -73,12 +73,26 @@ Record* Store::Get(TweenRef ref) {
 
 // ---------------------------------------------------------------- indexes
 
+void Store::ForgetId(const TweenId& id) {
+    // The entry stays, empty, so that the next tween with this id (a pooled
+    // item's) does not allocate a node again; ids that come and go for good
+    // (destroyed objects') are swept once they are most of the map.
+    constexpr std::size_t kKeptEmptyIds = 1024;
+    auto it = byId_.find(id);
+    if (it == byId_.end() || it->second == 0) return;
+    it->second = 0;
+    if (++emptyIds_ > kKeptEmptyIds && emptyIds_ * 2 > byId_.size()) {
+        std::erase_if(byId_, [](const auto& entry) { return entry.second == 0; });
+        emptyIds_ = 0;
+    }
+}
+
 void Store::Unlink(std::uint32_t slot) {
     Record& r = R(slot);
     if (r.inIdIndex) {
         if (r.idPrev) R(r.idPrev).idNext = r.idNext;
         else if (r.idNext) byId_[r.id] = r.idNext;
-        else byId_.erase(r.id);
+        else ForgetId(r.id);
         if (r.idNext) R(r.idNext).idPrev = r.idPrev;
         r.idPrev = r.idNext = 0;
         r.inIdIndex = false;
@@ -86,8 +100,8 @@ void Store::Unlink(std::uint32_t slot) {
     if (r.inTargetIndex) {
         const auto key = TargetKey(r.target);
         if (r.targetPrev) R(r.targetPrev).targetNext = r.targetNext;
-        else if (r.targetNext) byTarget_[key] = r.targetNext;
-        else byTarget_.erase(key);
+        else if (r.targetNext) *byTarget_.Find(key) = r.targetNext;
+        else byTarget_.Erase(key);
         if (r.targetNext) R(r.targetNext).targetPrev = r.targetPrev;
         r.targetPrev = r.targetNext = 0;
         r.inTargetIndex = false;
@@ -107,7 +121,10 @@ void Store::SetId(std::uint32_t slot, TweenId id) {
     r.id = std::move(id);
     if (!r.id || r.state == State::Child) return;
     auto [it, fresh] = byId_.try_emplace(r.id, slot);
-    if (!fresh) {
+    if (!fresh && it->second == 0) {  // an id kept from before
+        --emptyIds_;
+        it->second = slot;
+    } else if (!fresh) {
         R(it->second).idPrev = slot;
         r.idNext = it->second;
         it->second = slot;
@@ -130,11 +147,11 @@ void Store::SetTarget(std::uint32_t slot, ObjectId target) {
         h.flags = static_cast<std::uint16_t>(target ? (h.flags | kOwned) : (h.flags & ~kOwned));
     }
     if (!target || r.state == State::Child) return;
-    auto [it, fresh] = byTarget_.try_emplace(TargetKey(target), slot);
+    auto [head, fresh] = byTarget_.TryEmplace(TargetKey(target), slot);
     if (!fresh) {
-        R(it->second).targetPrev = slot;
-        r.targetNext = it->second;
-        it->second = slot;
+        R(*head).targetPrev = slot;
+        r.targetNext = *head;
+        *head = slot;
     }
     r.inTargetIndex = true;
 }

@@ -12,6 +12,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/tween/ease.h"
+#include "platform/core/flat_index.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_id.h"
 
@@ -191,6 +192,7 @@ private:
     void Activate(UpdateKind kind);
     void FlushGraveyard();
     void Unlink(std::uint32_t slot);
+    void ForgetId(const TweenId& id);
     void FreeChildren(Record& seq);
     bool Alive(std::uint32_t slot, std::uint32_t generation) { return R(slot).generation == generation; }
     // Slow path of a top-level entry; false when the record died.
@@ -219,8 +221,9 @@ private:
     std::vector<std::uint32_t> graveyard_;
     std::vector<Hot> running_[3][2];
     int dead_[3][2] = {};  // entries marked dead in each list since its last sweep
-    std::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_;
-    std::unordered_map<std::uint64_t, std::uint32_t> byTarget_;
+    std::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_;  // 0: no tween has the id now
+    std::size_t emptyIds_ = 0;
+    FlatIndex64 byTarget_;  // the first tween of each target (no node per entry)
     std::uint64_t frame_ = 0, fixedTick_ = 0;
     int active_ = 0;
     int passDepth_ = 0;
@@ -250,13 +253,13 @@ int Store::Walk(std::uint32_t head, bool byId, F&& f) {
 template <class F>
 int Store::ForId(const TweenId& id, F&& f) {
     auto it = byId_.find(id);
-    return it == byId_.end() ? 0 : Walk(it->second, true, f);
+    return it == byId_.end() || it->second == 0 ? 0 : Walk(it->second, true, f);
 }
 
 template <class F>
 int Store::ForTarget(ObjectId target, F&& f) {
-    auto it = byTarget_.find(TargetKey(target));
-    return it == byTarget_.end() ? 0 : Walk(it->second, false, f);
+    std::uint32_t* head = byTarget_.Find(TargetKey(target));
+    return head ? Walk(*head, false, f) : 0;
 }
 
 }  // namespace gulch::tween::detail

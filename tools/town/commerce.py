@@ -43,9 +43,19 @@ def stand(i, kind, cap, price, rng, x):
          "_layoutBase": f"./Stand_{i}/Items", "itemPrice": price, "isUnlock": i == 0, "randomRange": list(rng)}
 
 
+# Footprints (width x depth, metres at scale 1) of the building models a shop or station opens.
+FOOTPRINTS = {"building/general_store": (6, 5), "building/mill": (4, 4), "building/brewery": (6, 5),
+              "building/stable": (6, 7), "building/gunsmith": (5, 4.5)}
+
+
 def shell_mesh(model, scale):
+    # Solid, so the player walks round it, and carved out of the navigation mesh
+    # when the building opens, so customers do too.
+    w, d = FOOTPRINTS[model]
     return {"name": "Model", "position": [0, 0, -1.5], "scale": scale, "layer": "Obstacle",
-            "components": [{"type": "MeshRenderer", "model": model, "shadowRadius": 1.5}]}
+            "components": [{"type": "MeshRenderer", "model": model, "shadowRadius": 1.5},
+                           {"type": "BoxCollider", "size": [w, 5, d], "center": [0, 2.5, 0]},
+                           {"type": "NavMeshObstacle"}]}
 
 
 def shop_object(shell, pad_name, spec):

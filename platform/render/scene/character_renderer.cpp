@@ -49,7 +49,7 @@ AnimatorSample Sample(const Animator& animator, bool readCutting) {
         s.state = animator.CurrentState();
     }
     s.movement = animator.GetFloat(kMovementId);
-    if (readCutting) s.cutting = animator.GetBool(kCuttingId);
+    if (readCutting && animator.HasParameter(kCuttingId)) s.cutting = animator.GetBool(kCuttingId);
     return s;
 }
 

@@ -2,9 +2,13 @@
 // implementations (__libc_*), counting each call.
 #include "malloc_count.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -17,11 +21,36 @@ void* __libc_pvalloc(std::size_t);
 
 namespace {
 std::atomic<long> g_calls{0};
-void Count() { g_calls.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<bool> g_trace{false};
+thread_local bool t_inTrace = false;  // backtrace() may allocate: not traced again
+
+void Trace() {
+    if (t_inTrace) return;
+    t_inTrace = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char kRule[] = "-- malloc\n";
+    (void)!write(2, kRule, sizeof kRule - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    t_inTrace = false;
+}
+
+void Count() {
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed)) Trace();
+}
 }  // namespace
 
 namespace gulch::bench {
 long MallocCalls() { return g_calls.load(std::memory_order_relaxed); }
+void TraceMallocs(bool on) {
+    if (on) {  // loads the unwinder now, outside the traced frames
+        void* frame[1];
+        backtrace(frame, 1);
+    }
+    g_trace.store(on, std::memory_order_relaxed);
+}
+bool MallocTraceRequested() { return std::getenv("GULCH_MALLOC_TRACE") != nullptr; }
 }  // namespace gulch::bench
 
 extern "C" {
