@@ -28,7 +28,7 @@ constexpr double kSettle = 1;           // seconds the scene takes to restore it
 constexpr float kCutDistance = 1.3f;     // metres from a resource's centre to stand and cut
 constexpr float kGatherRadius = 7.f;     // metres around the player in which drops are picked up
 constexpr float kFightRange = 5.f;       // metres: close enough to an enemy to stand and shoot
-constexpr float kEnemySight = 9.f;       // metres an outlaw sees (docs/battle.md)
+constexpr float kEnemySight = 6.f;       // metres an outlaw sees (docs/battle.md)
 constexpr float kRetreatHealth = 0.35f;  // share of health below which the cowboy falls back
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }

@@ -108,6 +108,10 @@ def cowboy(name, path, team, pos, heading, weapon="Pistol", look="Enemy", varian
 
 # ---- the player's combat half ----
 
+# The hero outlasts the outlaws: he fights one rank after another, each outlaw firing a bullet of
+# BulletDamage every 0.6 s at him.
+PLAYER_HEALTH = 500
+
 TOOLS = [("Axe", "Axe"), ("Shears", "Shears"), ("Scythe", "Scythe")]  # by ResourceType: Tree, Berry, HayFarm
 
 
@@ -118,7 +122,7 @@ def player_components():
         {"type": "PlayerCowboy", "_Team": "Ally", "_collider": ".", "_FieldOfView": ".", "_Weapon": "./Weapons",
          "_Renderer": ["."], "tools": [f"./{name}" for name, _ in TOOLS], "_Weapons": "./Weapons",
          "slashEffect": "./Slash", "impactEffect": "./CutImpact", "healthSlider": "./HealthBar",
-         "healthSliderText": "./HealthBar/Figure", "baseStoppingDistance": 1.5},
+         "healthSliderText": "./HealthBar/Figure", "baseStoppingDistance": 1.5, "maxHealth": PLAYER_HEALTH},
     ]
 
 
@@ -135,8 +139,8 @@ def player_children():
         {"name": "Fill", "components": [E.rect([0, 0], [0, 0.5], [0, 0], [1, 1]), E.image("white", (0.85, 0.15, 0.1, 1))]},
         {"name": "Figure", "components": [E.rect([0, 0], [0.5, 0.5], [0, 0], [1, 1]), E.text("", 22, bold=True)]},
     ], active=False, scale=0.012)
-    bar["components"].append({"type": "Slider", "interactable": False, "fillRect": "./Fill", "maxValue": 100,
-                              "value": 100})
+    bar["components"].append({"type": "Slider", "interactable": False, "fillRect": "./Fill", "maxValue": PLAYER_HEALTH,
+                              "value": PLAYER_HEALTH})
     return tools + effects + [gun("Pistol", active=False, name="Weapons"), bar, death_listener("Player")]
 
 
