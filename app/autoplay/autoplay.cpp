@@ -257,9 +257,15 @@ void Bot::Start(const Sight& s, Job job, Vec3 at, float reach, int kind, std::st
     // GULCH_AUTOPLAY_TRACE=2 adds the fights' decisions, ten a second.
     static const char* traceLevel = std::getenv("GULCH_AUTOPLAY_TRACE");
     static const bool trace = traceLevel != nullptr, traceFights = trace && std::string(traceLevel) == "2";
-    if (trace && (traceFights || (job != Job::Fight && job != Job::TapResult)))
-        std::fprintf(stderr, "autoplay trace %s: %s %s at (%.1f, %.1f) from (%.1f, %.1f)\n", Clock(s.time).c_str(),
+    if (trace && (traceFights || (job != Job::Fight && job != Job::TapResult))) {
+        std::fprintf(stderr, "autoplay trace %s: %s %s at (%.1f, %.1f) from (%.1f, %.1f)", Clock(s.time).c_str(),
                      JobName(static_cast<int>(job)), task_.what.c_str(), at.x, at.z, s.player.x, s.player.z);
+        // A fight's line also tells how it goes: the cowboy's health and who is left standing.
+        if (job == Job::Fight)
+            std::fprintf(stderr, ", health %.0f%%, %zu outlaws, %zu allies", s.playerHealth * 100.f, s.enemies.size(),
+                         s.allies.size());
+        std::fputc('\n', stderr);
+    }
 }
 
 bool Bot::TaskDone(const Sight& s) {
@@ -354,9 +360,10 @@ void Bot::DecideBattle(const Sight& s) {
     for (const Vec3& e : s.enemies)
         if (!enemy || Flat(e, s.player) < Flat(*enemy, s.player)) enemy = &e;
     if (enemy) {
-        // Hurt: fall back behind the allies, out of the outlaws' sight, and come back later.
+        // Hurt: fall back behind the allies, out of the outlaws' sight, and come back later. Health
+        // does not come back, so without allies to take over falling back only loses time.
         const Vec3 away = s.player - *enemy;
-        if (s.playerHealth < kRetreatHealth && Flat(*enemy, s.player) < kEnemySight + 1) {
+        if (s.playerHealth < kRetreatHealth && !s.allies.empty() && Flat(*enemy, s.player) < kEnemySight + 1) {
             const float len = std::max(0.1f, Flat(*enemy, s.player));
             Start(s, Job::Fight, s.player + away / len * (kEnemySight + 2 - len), 0.5f);
             return;

@@ -1,6 +1,7 @@
 #include "app/autoplay/sight.h"
 
 #include "battle/cowboy.h"
+#include "battle/loot_money.h"
 #include "battle/player_cowboy.h"
 #include "commerce/shop.h"
 #include "flow/game_controller.h"
@@ -106,6 +107,13 @@ Sight Look(const Engine& engine) {
         if (!hasTrigger) continue;
         s.piles.push_back({Feet(ZoneCentre(*pile)), Reach(*pile), static_cast<int>(pile->_CollectibleType),
                            pile->ItemCount(), pile->maxCollectibles, pile->isPutCollectible});
+    }
+    // A battle's loot: its money lies on a pile of its own whose trigger opens once its wave is down.
+    for (LootMoney* loot : engine.FindObjectsOfType<LootMoney>()) {
+        const Collider* trigger = loot->GetSceneObject().GetComponent<Collider>();
+        if (!trigger || !trigger->IsEnabled() || loot->ItemCount() == 0) continue;
+        s.piles.push_back({Feet(ZoneCentre(*loot)), Reach(*loot), static_cast<int>(CollectibleType::Coin),
+                           loot->ItemCount(), loot->ItemCount(), false});
     }
     for (Shop* shop : engine.FindObjectsOfType<Shop>()) {
         ShopSight sh;

@@ -15,8 +15,8 @@ LEVELS = [
     {"name": "Dry Creek", "waves": [(3, 0, ["Pistol"], 6, 5), (4, 6, ["Pistol"], 8, 5)]},
     {"name": "Red Mesa", "waves": [(4, 0, ["Pistol", "Shotgun"], 6, 10), (5, 5, ["Pistol"], 8, 10),
                                    (6, 10, ["Shotgun", "Pistol", "Pistol"], 10, 10)], "shop": True},
-    {"name": "Outlaw Fort", "waves": [(5, 0, ["Pistol", "Shotgun"], 8, 15), (7, 4, ["Pistol", "Pistol", "Shotgun"], 9, 15),
-                                      (9, 8, ["Shotgun", "Pistol"], 10, 15), (11, 12, ["Pistol", "Shotgun", "Shotgun"], 12, 15)]},
+    {"name": "Outlaw Fort", "waves": [(5, 0, ["Pistol", "Shotgun"], 8, 15), (6, 4, ["Pistol", "Pistol", "Shotgun"], 9, 15),
+                                      (7, 8, ["Shotgun", "Pistol"], 10, 15), (8, 12, ["Pistol", "Shotgun", "Shotgun"], 12, 15)]},
 ]
 
 SPAWN = (0, 6)          # the player's place when the arena comes up (flow.py's SpawnPoint)
@@ -24,7 +24,7 @@ FIRST_WAVE_Z = 19       # out of the outlaws' sight from the spawn
 WAVE_STEP_Z = 5
 ENEMY_VIEW = 6          # the outlaws see as far as the player's cowboy does in battle: he can pick
                         # them off from the flank of a rank, seen by one at a time
-ENEMY_HEALTH = 40       # two pistol hits
+ENEMY_HEALTH = 20       # one hit
 HALF = 23               # the arena's ground spans x -24..24, z -6..42 (flow.py)
 
 
