@@ -110,7 +110,7 @@ def cowboy(name, path, team, pos, heading, weapon="Pistol", look="Enemy", varian
 
 # The hero outlasts the outlaws: he fights one rank after another, each outlaw firing a bullet of
 # BulletDamage every 0.6 s at him.
-PLAYER_HEALTH = 1000
+PLAYER_HEALTH = 2000
 
 TOOLS = [("Axe", "Axe"), ("Shears", "Shears"), ("Scythe", "Scythe")]  # by ResourceType: Tree, Berry, HayFarm
 
