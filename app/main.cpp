@@ -1,13 +1,21 @@
 // gulch: the game's executable — window or headless, scenarios, screenshots.
+#include "app/autoplay/autoplay.h"
 #include "app/game.h"
 #include "app/options.h"
+#include "app/replay/recording.h"
+#include "app/replay/replayer.h"
+#include "app/replay/state_hash.h"
 #include "app/scenario_runner.h"
 #include "platform/device/data_folder.h"
+#include "platform/input/input_system.h"
 #include "platform/render/window/window.h"
+#include "platform/ui/button.h"
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 using namespace gulch;
 
@@ -31,6 +39,17 @@ int main(int argc, char** argv) {
     if (opt.version) {
         std::printf("gulch %s\n", GULCH_VERSION);
         return 0;
+    }
+
+    // A recording is read whole before anything runs: a damaged one is refused with its reason.
+    app::Recording recording;
+    if (!opt.replay.empty()) {
+        if (!app::ReadRecording(opt.replay, recording, error)) {
+            std::fprintf(stderr, "gulch: %s\n", error.c_str());
+            return 1;
+        }
+        opt.seed = recording.seed;
+        opt.scene = recording.scene;
     }
 
     app::GameConfig config;
@@ -69,6 +88,87 @@ int main(int argc, char** argv) {
         return r.exitCode;
     }
 
+    // Record, replay and the bot hook in before each frame, in a window and headless alike.
+    std::unique_ptr<app::RecordingWriter> writer;
+    if (!opt.record.empty()) {
+        writer = std::make_unique<app::RecordingWriter>();
+        if (!writer->Open(opt.record, opt.seed, opt.scene, app::StartHash(engine), error)) {
+            std::fprintf(stderr, "gulch: %s\n", error.c_str());
+            return 1;
+        }
+        // Taps a finger makes in the window; the bot's taps are recorded where it makes them.
+        ui::SetTapObserver([&writer](Selectable& s) { writer->Tap(s.GetSceneObject().GetTransform().Path()); });
+    }
+    std::unique_ptr<app::Replayer> replayer;
+    if (!opt.replay.empty()) {
+        const std::uint64_t start = app::StartHash(engine);
+        if (start != recording.startHash) {
+            std::fprintf(stderr,
+                         "gulch: %s started from another save (state %s, here %s): replay it with a --data-dir holding "
+                         "the save it was recorded from (an empty folder for a recording made from an empty one)\n",
+                         opt.replay.c_str(), app::HashText(recording.startHash).c_str(), app::HashText(start).c_str());
+            return 1;
+        }
+        replayer = std::make_unique<app::Replayer>(game, recording);
+    }
+    std::unique_ptr<app::autoplay::Bot> bot;
+    if (opt.autoplay) {
+        app::autoplay::Options b;
+        if (opt.autoplayMinutes) b.minutes = *opt.autoplayMinutes;
+        if (opt.autoplayUnlocks) b.unlocks = *opt.autoplayUnlocks;
+        b.logFile = opt.autoplayLog;
+        b.tap = [&writer](Button& button) {
+            if (writer) writer->Tap(button.GetSceneObject().GetTransform().Path());
+            return ui::Tap(button);
+        };
+        bot = std::make_unique<app::autoplay::Bot>(engine, b, std::cout);
+    }
+    std::string replayError;
+    auto beforeFrame = [&](float& step) {
+        if (replayer && !replayer->Next(step, replayError)) return false;
+        if (bot && !bot->BeforeFrame()) return false;
+        if (writer) writer->Frame(step, Input::Joystick().Axes());
+        return true;
+    };
+    const bool driven = replayer || bot;
+    // What the run reached: the state hash, the recording's end, the replay's verdict, the bot's summary.
+    auto finish = [&](int rc) {
+        const std::uint64_t hash = app::StateHash(engine);
+        if (bot) {
+            std::printf("%s\n", bot->Summary().c_str());
+            if (!bot->Finished()) rc = rc ? rc : 1;
+        }
+        if (writer) {
+            ui::SetTapObserver({});
+            if (!writer->Close(hash, error)) {
+                std::fprintf(stderr, "gulch: %s\n", error.c_str());
+                rc = 1;
+            } else {
+                std::printf("gulch: recorded %ld frames to %s, state hash %s\n", writer->FrameCount(), opt.record.c_str(),
+                            app::HashText(hash).c_str());
+            }
+        }
+        if (replayer) {
+            const long total = recording.FrameCount();
+            if (replayer->Failed()) {
+                std::fprintf(stderr, "gulch: %s: %s\n", opt.replay.c_str(), replayError.c_str());
+                rc = 1;
+            } else if (replayer->FramesPlayed() < total) {
+                std::fprintf(stderr, "gulch: the replay of %s stopped after %ld of its %ld frames\n", opt.replay.c_str(),
+                             replayer->FramesPlayed(), total);
+                rc = 1;
+            } else if (hash != recording.endHash) {
+                std::fprintf(stderr, "gulch: replayed %ld frames of %s: state hash %s differs from the recorded %s\n", total,
+                             opt.replay.c_str(), app::HashText(hash).c_str(), app::HashText(recording.endHash).c_str());
+                rc = 1;
+            } else {
+                std::printf("gulch: replayed %ld frames of %s: state hash %s, the recorded state\n", total,
+                            opt.replay.c_str(), app::HashText(hash).c_str());
+            }
+        }
+        return rc;
+    };
+
     if (!config.headless) {
         WindowOptions w;
         w.width = opt.width;
@@ -76,18 +176,31 @@ int main(int argc, char** argv) {
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
         if (opt.seconds) w.secondsLimit = *opt.seconds;  // real seconds: a window runs at the display's pace
         w.screenshotOnExit = opt.screenshot;
-        w.onKey = [&game](const std::string& key) { game.PressKey(key); };
-        w.onSettings = [&game] { return game.OpenSettings(); };
-        w.onPanelMove = [&game](int step) { return game.PanelMove(step); };
-        w.onPanelSubmit = [&game] { return game.PanelSubmit(); };
-        w.onPanelBack = [&game] { return game.PanelBack(); };
+        // Keys are recorded by the name Game::PressKey takes them under; a replay takes none live.
+        auto recordKey = [&writer](const char* name, bool took) {
+            if (writer && took) writer->Key(name);
+            return took;
+        };
+        if (!replayer) {
+            w.onKey = [&game, recordKey](const std::string& key) { recordKey(key.c_str(), game.PressKey(key)); };
+            w.onSettings = [&game, recordKey] { return recordKey("Settings", game.OpenSettings()); };
+            w.onPanelMove = [&game, recordKey](int step) { return recordKey(step < 0 ? "Up" : "Down", game.PanelMove(step)); };
+            w.onPanelSubmit = [&game, recordKey] { return recordKey("Return", game.PanelSubmit()); };
+            w.onPanelBack = [&game, recordKey] { return recordKey("Escape", game.PanelBack()); };
+        }
+        w.onFrame = beforeFrame;
         WindowReport report;
-        const int rc = RunWindowed(engine, w, &report);
+        int rc = RunWindowed(engine, w, &report);
         if (rc == 1) {
             std::fprintf(stderr, "gulch: %s\n", report.error.c_str());
             return rc;
         }
         if (rc == 2) std::fprintf(stderr, "gulch: the screenshot %s could not be written\n", opt.screenshot.c_str());
+        if (writer || driven) {
+            const int out = finish(rc);
+            if (!opt.stats) return out;
+            rc = out;
+        }
         if (opt.stats) {
             std::printf("gulch: window, scene %s, %d frames in %.2f real s (%.0f frames/s)\n", opt.scene.c_str(),
                         report.frames, report.seconds, report.seconds > 0 ? report.frames / report.seconds : 0.0);
@@ -101,9 +214,20 @@ int main(int argc, char** argv) {
         return rc;
     }
 
+    // A bot or a replay runs until it is done, unless a frame or time limit comes first.
+    const bool limited = opt.frames || opt.seconds || !driven;
     long frames = opt.frames ? *opt.frames : static_cast<long>(std::lround((opt.seconds ? *opt.seconds : 5.0) * opt.fps));
+    // The bot plays at the wall clock's pace unless told to run fast (the step stays the same).
+    const bool paced = bot && !opt.fast;
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < frames; ++i) engine.Step(dt);
+    long i = 0;
+    for (; !limited || i < frames; ++i) {
+        float step = dt;
+        if (!beforeFrame(step)) break;
+        engine.Step(step);
+        if (paced) std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * static_cast<double>(dt)));
+    }
+    frames = i;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("gulch: scene %s, %ld frames, %.2f simulated s, %.3f s wall (%.0f frames/s)\n", opt.scene.c_str(), frames,
                 engine.GetTime().time, wall, wall > 0 ? frames / wall : 0.0);
@@ -120,5 +244,5 @@ int main(int argc, char** argv) {
         else
             std::printf("gulch: headless runs draw nothing; add --screenshot FILE for draw calls\n");
     }
-    return 0;
+    return finish(0);
 }

@@ -43,6 +43,17 @@ A western-town idle-arcade game.
   --screenshot FILE    render the last frame to a PNG file
   --stats              print frame time (measured in a window), object count and draw calls
   --run FILE           run a scenario file (see docs/scenario.md); exit 0 if every command held
+  --record FILE        write the seed and every input of every frame to FILE; the state hash
+                       reached is printed at the end (docs/record-replay.md)
+  --replay FILE        play a recording back (headless or in a window) and check that it reaches
+                       the recorded state; exit 0 if it does
+  --autoplay           the bot plays from the save it finds (an empty one: the whole game), through
+                       the joystick only; exit 0 when it finished the game
+  --autoplay-minutes N game minutes the bot may take (default 240)
+  --autoplay-unlocks N the bot is done after N unlocks (or when every pad is paid)
+  --autoplay-log FILE  the bot's balance log: coins, unlocks and battles over time (CSV)
+  --fast               headless autoplay: run the clock as fast as the machine allows instead
+                       of the wall clock's pace (the step stays 1/fps)
   --ads FILE           settings of the local ads stand-in (default: ads.json in the data folder)
   --ad-load-seconds S  seconds an ad takes to load (0..600)
   --ad-fail-rate R     chance from 0 to 1 that an ad load fails
@@ -80,6 +91,32 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.screenshot)) return false;
         } else if (a == "--run") {
             if (!value(o.run)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--autoplay-log") {
+            if (!value(o.autoplayLog)) return false;
+        } else if (a == "--autoplay-minutes") {
+            if (!value(v)) return false;
+            double m;
+            if (!ParseDouble(v, m, 0.01, 100000)) {
+                error = "gulch: --autoplay-minutes expects a number of minutes above 0, got \"" + v + "\"";
+                return false;
+            }
+            o.autoplayMinutes = m;
+        } else if (a == "--autoplay-unlocks") {
+            if (!value(v)) return false;
+            long n;
+            if (!ParseLong(v, n, 1, 100000)) {
+                error = "gulch: --autoplay-unlocks expects a whole number from 1, got \"" + v + "\"";
+                return false;
+            }
+            o.autoplayUnlocks = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v)) return false;
             long s;
@@ -139,6 +176,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = "gulch: unknown option \"" + a + "\" (see --help)";
             return false;
         }
+    }
+    if (!o.replay.empty() && (!o.record.empty() || o.autoplay || !o.run.empty() || o.seedGiven || o.scene != "town")) {
+        error = "gulch: --replay plays the recording's own seed, scene and inputs: give it without --record, "
+                "--autoplay, --run, --seed or --scene";
+        return false;
+    }
+    if (!o.run.empty() && (o.autoplay || !o.record.empty())) {
+        error = "gulch: a scenario (--run) drives the game itself: give it without --autoplay or --record";
+        return false;
+    }
+    if (!o.autoplay && (o.autoplayMinutes || o.autoplayUnlocks || !o.autoplayLog.empty())) {
+        error = "gulch: --autoplay-minutes, --autoplay-unlocks and --autoplay-log go with --autoplay";
+        return false;
+    }
+    if (o.fast && !o.headless) {
+        error = "gulch: --fast runs the headless clock (a window keeps the display's pace): add --headless";
+        return false;
     }
     if (o.frames && o.seconds) {
         error = "gulch: give --frames or --seconds, not both";

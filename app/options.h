@@ -22,6 +22,13 @@ struct Options {
     double fps = 60;
     std::string screenshot;
     std::string run;
+    std::string record;        // write every input to this recording
+    std::string replay;        // play this recording back
+    bool autoplay = false;     // the bot plays
+    std::optional<double> autoplayMinutes;  // game minutes the bot may take
+    std::optional<int> autoplayUnlocks;     // the bot is done after this many unlocks
+    std::string autoplayLog;   // the bot's balance log (CSV)
+    bool fast = false;         // headless: step as fast as the machine allows, not at the wall clock's pace
     int width = 540, height = 960;
     // The local ads stand-in (see platform/sdk/ads_settings.h).
     std::string adsFile;                  // settings file; empty: "ads.json" in the data folder, if any

@@ -1,5 +1,7 @@
 #include "automation/helper_cowboy.h"
 
+#include "automation/walk_near.h"
+
 #include "commerce/shop.h"
 #include "frame/constants.h"
 #include "frame/helper.h"
@@ -72,10 +74,18 @@ void HelperCowboy::GotoStore() {
         log::Warning("{} has no store pile to work from", GetName());
         return;
     }
-    SetDestination(pile->Position(), [this] {
-        StopRoutine(pickup_);
-        pickup_ = StartRoutine(Pickup());
-    });
+    WalkTo(pile->Position(), &HelperCowboy::StartPickup);
+}
+
+void HelperCowboy::StartPickup() {
+    StopRoutine(pickup_);
+    pickup_ = StartRoutine(Pickup());
+}
+
+void HelperCowboy::WalkTo(Vec3 point, void (HelperCowboy::*then)()) {
+    SetDestination(point);
+    StopRoutine(walk_);
+    walk_ = StartRoutine(WalkNear(*this, point, StoppingDistance(), [this, then] { (this->*then)(); }));
 }
 
 Routine HelperCowboy::Pickup() {

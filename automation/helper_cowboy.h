@@ -60,14 +60,18 @@ protected:
     virtual bool StopsDelivering() { return false; }
     // Where the items fly from: the helper's own position.
     Vec3 CarryPosition() const;
+    // Walks to the point and calls the member `then` there (a new walk replaces the last).
+    void WalkTo(Vec3 point, void (HelperCowboy::*then)());
 
 private:
     Routine WaveHands();
     Routine Pickup();
     Routine Drop();
+    void StartPickup();
     Transform* PileTransform() const;
     RoutineHandle pickup_;
     RoutineHandle drop_;
+    RoutineHandle walk_;
 };
 
 }  // namespace gulch

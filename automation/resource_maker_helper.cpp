@@ -19,7 +19,7 @@ void ResourceMakerHelper::GotoDestination() {
         log::Warning("{} has no station tray to fill", GetName());
         return;
     }
-    SetDestination(tray->GetTransform().Position(), [this] { StartDropping(); });
+    WalkTo(tray->GetTransform().Position(), &ResourceMakerHelper::StartDropping);
 }
 
 bool ResourceMakerHelper::DestinationHasRoom() {

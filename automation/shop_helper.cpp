@@ -24,7 +24,7 @@ void ShopHelper::GotoDestination() {
         log::Warning("{} has no stand {} to supply", GetName(), shopItemIndex);
         return;
     }
-    SetDestination(shop->GetTransform().Position(), [this] { StartDropping(); });
+    WalkTo(shop->GetTransform().Position(), &ShopHelper::StartDropping);
 }
 
 bool ShopHelper::DestinationHasRoom() {

@@ -1,5 +1,7 @@
 #include "automation/worker_cowboy.h"
 
+#include "automation/walk_near.h"
+
 #include "commerce/shop.h"
 #include "frame/constants.h"
 #include "frame/extentions.h"
@@ -82,9 +84,17 @@ void WorkerCowboy::GotoResource(Resource& resource) {
     if (Animator* a = Anim.Get()) a->Play("Movement");
     currentResource = &resource;
     SetCutting(false);
-    SetDestination(resource.GetTransform().Position(), [this] {
-        Tween::DelayedCall(kSettleAtResource, [this] { ArriveAtResource(); }).SetId(CachedID).SetTarget(this);
-    });
+    WalkTo(resource.GetTransform().Position(), &WorkerCowboy::SettleAtResource);
+}
+
+void WorkerCowboy::WalkTo(Vec3 point, void (WorkerCowboy::*then)()) {
+    SetDestination(point);
+    StopRoutine(walk_);
+    walk_ = StartRoutine(WalkNear(*this, point, StoppingDistance(), [this, then] { (this->*then)(); }));
+}
+
+void WorkerCowboy::SettleAtResource() {
+    Tween::DelayedCall(kSettleAtResource, [this] { ArriveAtResource(); }).SetId(CachedID).SetTarget(this);
 }
 
 void WorkerCowboy::ArriveAtResource() {
@@ -174,11 +184,13 @@ void WorkerCowboy::GotoPile() {
     SetCutting(false);
     if (Animator* a = Anim.Get()) a->Play("Movement");
     HideTools();
-    SetDestination(pile->GetTransform().Position(), [this] {
-        StopRoutine(drop_);
-        ++dropsStarted_;
-        drop_ = StartRoutine(DropRoutine());
-    });
+    WalkTo(pile->GetTransform().Position(), &WorkerCowboy::StartDropRoutine);
+}
+
+void WorkerCowboy::StartDropRoutine() {
+    StopRoutine(drop_);
+    ++dropsStarted_;
+    drop_ = StartRoutine(DropRoutine());
 }
 
 Routine WorkerCowboy::DropRoutine() {

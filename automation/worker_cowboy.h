@@ -60,6 +60,8 @@ public:
 
 private:
     void AskStore();
+    void WalkTo(Vec3 point, void (WorkerCowboy::*then)());
+    void SettleAtResource();
     void ArriveAtResource();
     void StartCutting();
     void SetCutting(bool on);
@@ -68,6 +70,8 @@ private:
     Routine CutRoutine(Ref<Resource> resource);
     Routine SpawnRoutine(Ref<Resource> resource);
     Routine DropRoutine();
+    void StartDropRoutine();
+    RoutineHandle walk_;
     RoutineHandle cut_;
     RoutineHandle drop_;
     bool cutting_ = false;   // at its resource, swinging

@@ -73,11 +73,10 @@ function(gulch_test)
     set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   endif()
   if(CMAKE_CROSSCOMPILING)
-    # Under qemu-user everything runs several times slower, and tests that measure real-time
-    # pacing skip themselves (GULCH_EMULATED). llvmpipe's JIT crashes in window contexts under
-    # qemu-user, so GL goes through softpipe there.
+    # Under qemu-user everything runs several times slower; tests that measure real-time pacing
+    # or open SDL windows adapt themselves (GULCH_EMULATED).
     set(timeout 900)
-    set(env ENVIRONMENT "GULCH_EMULATED=1;GALLIUM_DRIVER=softpipe")
+    set(env ENVIRONMENT "GULCH_EMULATED=1")
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT ${timeout} ${env})
 endfunction()

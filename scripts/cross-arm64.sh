@@ -37,7 +37,6 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
 fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
-# llvmpipe's JIT crashes in SDL window contexts under qemu-user; softpipe draws the same pictures.
-export GALLIUM_DRIVER=softpipe GULCH_EMULATED=1
+export GULCH_EMULATED=1
 # Emulated tests run several times slower: give each the time it needs.
 ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@"

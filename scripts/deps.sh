@@ -14,6 +14,10 @@ PACKAGES=(
 if [[ "${GULCH_WITH_XVFB:-0}" == 1 ]]; then
   PACKAGES+=(xvfb xauth)
 fi
+# The balance report's plots (scripts/balance.sh).
+if [[ "${GULCH_WITH_PLOTS:-0}" == 1 ]]; then
+  PACKAGES+=(python3-matplotlib)
+fi
 # The sanitizer build and the fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh).
 if [[ "${GULCH_WITH_CLANG:-0}" == 1 ]]; then
   PACKAGES+=(clang libclang-rt-dev)

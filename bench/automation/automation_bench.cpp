@@ -6,13 +6,14 @@
 #include "app/game.h"
 #include "automation/helper_cowboy.h"
 #include "automation/worker_cowboy.h"
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
 #include "frame/pool_manager.h"
 #include "goods/collectible.h"
 #include "goods/collectible_layout.h"
+#include "goods/resource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,14 @@ bool Load(Game& game, int hands, std::string& error) {
     }
     e.Find("Town/Economy/BankMachine")->SetActive(false);
     for (const char* name : kPiles) e.Find(std::string("Town/Hands/") + name)->GetComponent<CollectibleLayout>()->maxCollectibles = 1 << 20;
+    // Fifteen workers share sixteen resources: they grow back quickly, and a
+    // worker counts as there a little further out, where the crowd round one
+    // tree lets it stand.
+    e.ForEachComponent(true, [](Component* c) {
+        if (auto* r = dynamic_cast<Resource*>(c)) r->growTime = 3.f;
+        if (auto* w = dynamic_cast<WorkerCowboy*>(c)) w->stoppingThreshold.constantValue = 2.f;
+        return true;
+    });
     // Half workers, half helpers: the town's own first, then copies of them.
     for (int i = 0; i < hands; ++i) {
         if (i % 2 == 0) {
@@ -96,18 +105,14 @@ void BM_HandsTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::MallocCalls();
-        e.Step(1.f / 60);
-        allocations += bench::MallocCalls() - before;
-    }
-    int delivered = 0;
+    bench::StepFramesCountingAllocations(state, e);
+    int delivered = 0, unloads = 0;
     e.ForEachComponent(false, [&](Component* c) {
         if (auto* h = dynamic_cast<HelperCowboy*>(c)) delivered += h->deliveries;
+        if (auto* w = dynamic_cast<WorkerCowboy*>(c)) unloads += w->DropRoutinesStarted();
         return true;
     });
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.counters["unloads"] = unloads;
     state.counters["hands"] = double(state.range(0));
     state.counters["deliveries"] = delivered;
 }

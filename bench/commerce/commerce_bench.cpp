@@ -4,6 +4,7 @@
 // allocations per steady frame, and the crowd's update alone.
 #include "app/game.h"
 #include "malloc_count.h"
+#include "steady_frames.h"
 #include "commerce/hotel.h"
 #include "commerce/shop.h"
 #include "frame/manager.h"
@@ -95,13 +96,7 @@ void BM_TradingTownFrame(benchmark::State& state) {
         for (int i = 0; i < 600; ++i) e.Step(1.f / 60);
         bench::TraceMallocs(false);
     }
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::MallocCalls();
-        e.Step(1.f / 60);
-        allocations += bench::MallocCalls() - before;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    bench::StepFramesCountingAllocations(state, e);
     state.counters["customers"] = double(state.range(0));
 }
 BENCHMARK(BM_TradingTownFrame)->Arg(10)->Arg(60)->Unit(benchmark::kMicrosecond);

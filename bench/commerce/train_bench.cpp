@@ -4,7 +4,7 @@
 // label). Away: the train counting down with its board. Figures: simulation
 // time per headless frame and heap allocations per steady frame.
 #include "app/game.h"
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "commerce/buggy.h"
 #include "commerce/train.h"
 #include "frame/manager.h"
@@ -77,13 +77,7 @@ void RunFrames(benchmark::State& state, bool loading) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::MallocCalls();
-        e.Step(1.f / 60);
-        allocations += bench::MallocCalls() - before;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    bench::StepFramesCountingAllocations(state, e);
 }
 
 void BM_TrainLoadingFrame(benchmark::State& state) { RunFrames(state, true); }

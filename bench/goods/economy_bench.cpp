@@ -3,7 +3,7 @@
 // allocations per steady frame; draw calls of the screenshot frame (goods are
 // instanced, so the count stays flat as items grow).
 #include "app/game.h"
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "frame/manager.h"
 #include "frame/pool_manager.h"
 #include "goods/collectible.h"
@@ -77,13 +77,7 @@ void BM_EconomyTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    long allocations = 0;
-    for (auto _ : state) {
-        long before = bench::MallocCalls();
-        e.Step(1.f / 60);
-        allocations += bench::MallocCalls() - before;
-    }
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    bench::StepFramesCountingAllocations(state, e);
     state.counters["items"] = lying + flying;
 }
 BENCHMARK(BM_EconomyTownFrame)->Args({0, 0})->Args({2000, 0})->Args({0, 200})->Args({2000, 200})->Unit(benchmark::kMicrosecond);

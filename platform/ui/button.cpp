@@ -20,7 +20,20 @@ bool Button::Press() {
     return true;
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Press(); }
+namespace {
+std::function<void(Selectable&)>& TapObserver() {
+    static std::function<void(Selectable&)> observer;
+    return observer;
+}
+void NotifyTap(Selectable& s) {
+    if (s.IsInteractable() && TapObserver()) TapObserver()(s);
+}
+}  // namespace
+
+void Button::OnPointerClick(const PointerEvent&) {
+    NotifyTap(*this);
+    Press();
+}
 
 void Toggle::Awake() {
     Selectable::Awake();
@@ -43,6 +56,7 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {
+    NotifyTap(*this);
     if (IsInteractable()) SetIsOn(!isOn);
 }
 
@@ -58,6 +72,16 @@ void Toggle::UpdateGraphic() {
 
 namespace ui {
 bool Click(Button& button) { return button.Press(); }
+void SetTapObserver(std::function<void(Selectable&)> observer) { TapObserver() = std::move(observer); }
+bool Tap(Selectable& element) {
+    if (!element.IsInteractable()) return false;
+    if (auto* b = dynamic_cast<Button*>(&element)) return b->Press();
+    if (auto* t = dynamic_cast<Toggle*>(&element)) {
+        t->SetIsOn(!t->isOn);
+        return true;
+    }
+    return false;
+}
 }  // namespace ui
 
 }  // namespace gulch

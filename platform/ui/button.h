@@ -3,6 +3,8 @@
 #include "platform/scene/callback_list.h"
 #include "platform/ui/selectable.h"
 
+#include <functional>
+
 namespace gulch {
 
 class Button : public Selectable {
@@ -41,6 +43,13 @@ namespace ui {
 // The scenario runner's tap: clicks `button` when it is interactable and
 // active (no hit test). Returns whether onClick ran.
 bool Click(Button& button);
+// Called with every interactable button or toggle a pointer taps, before it acts (its path is
+// still the one tapped, even when its action hides or destroys it): input recordings hear taps
+// here. An empty function stops it.
+void SetTapObserver(std::function<void(Selectable&)> observer);
+// A tap as a finger makes it, without a hit test: a button presses, a toggle flips. False when
+// the element is not interactable or takes no taps.
+bool Tap(Selectable& element);
 }  // namespace ui
 
 }  // namespace gulch

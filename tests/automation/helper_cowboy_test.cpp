@@ -71,6 +71,31 @@ TEST_F(Hands, HelperWaitsAtAnEmptyPileButDeliversAPartialLoad) {
     EXPECT_EQ(pile->ItemCount(), 0);
 }
 
+TEST_F(Hands, HelpersCrowdingOnePileAllGetTheirLoads) {
+    StopBank();
+    Store* store = BreweryStore();
+    ASSERT_NE(store, nullptr);
+    CollectibleLayout* pile = store->_CollectibleLayout.Get();
+    AddItems(*pile, 24, 1);
+    std::vector<RecordingHelper*> helpers;
+    for (int i = 0; i < 8; ++i) {
+        auto* h = MakeHand<RecordingHelper>("Helper" + std::to_string(i),
+                                            pile->GetTransform().Position() + Vec3(4.f + float(i / 4), 0, float(i % 4) - 1.5f));
+        h->_Store = store;
+        h->maxCollectible = 2;
+        h->GotoStore();
+        helpers.push_back(h);
+    }
+    // The later ones cannot reach the spot the first ones stand on.
+    ASSERT_GE(FramesUntil([&] {
+        for (RecordingHelper* h : helpers)
+            if (h->departures == 0) return false;
+        return true;
+    }, 60 * 20), 0) << "a helper kept off the pile by the others never picked up";
+    for (RecordingHelper* h : helpers) EXPECT_EQ(h->departedWith, 3);
+    EXPECT_EQ(pile->ItemCount(), 0);
+}
+
 TEST_F(Hands, IdleHelperWavesUntilHired) {
     Store* store = BreweryStore();
     ASSERT_NE(store, nullptr);

@@ -44,10 +44,12 @@ PADS = [
      "price": [("Coin", 60)], "opens": ("HayBarn", "building/stable", 0.45),
      "makes_available": ["Pad_Brewery"]},
     # Commerce: upgrades and stations (tools/town/commerce.py builds what they open).
-    {"name": "Pad_FruitStandPlus", "title": "Fruit Stand +5", "position": (-8.0, 2.0), "ring": 2,
+    # The two ring-2 pads by the street's first buildings stand clear of their walls (z 1.5 on),
+    # so the cowboy can step onto them.
+    {"name": "Pad_FruitStandPlus", "title": "Fruit Stand +5", "position": (-8.0, 1.2), "ring": 2,
      "price": [("Coin", 25)], "opens": ("FruitStandSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Economy/Pads/Pad_FruitStand/FruitStand", "call": "UpgradeShop", "arg": 5}]},
-    {"name": "Pad_Gunsmith", "title": "Gunsmith", "position": (8.0, 2.0), "ring": 2,
+    {"name": "Pad_Gunsmith", "title": "Gunsmith", "position": (8.0, 1.2), "ring": 2,
      "price": [("Coin", 30), ("Wood", 8)], "opens": ("Gunsmith", "building/gunsmith", 0.5)},
     {"name": "Pad_Brewery", "title": "Brewery", "position": (3.0, 21.0), "ring": 2,
      "price": [("Coin", 50)], "opens": ("Brewery", "building/brewery", 0.45),

@@ -364,7 +364,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         const std::uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
-        engine.Step(std::clamp(dt, 0.f, kMaxFrameSeconds));
+        dt = std::clamp(dt, 0.f, kMaxFrameSeconds);
+        if (options.onFrame && !options.onFrame(dt)) break;
+        engine.Step(dt);
         if (engine.IsQuitting()) break;
         ++frame;
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency;

@@ -53,6 +53,10 @@ struct WindowOptions {
     std::function<bool(int step)> onPanelMove;
     std::function<bool()> onPanelSubmit;
     std::function<bool()> onPanelBack;
+    // Called before each frame steps, with the step the window measured (at most 0.1 s): it may
+    // change it (a replay steps its recorded frames) and steer the joystick (a bot); false ends
+    // the loop as closing the window does.
+    std::function<bool(float& dt)> onFrame;
 };
 
 // What a windowed run did, for --stats and for the caller's messages.

@@ -17,6 +17,11 @@
 namespace gulch::test {
 namespace {
 
+// llvmpipe's JIT crashes in SDL window contexts under qemu-user; softpipe draws the same
+// pictures there. Each test runs in a process of its own, before any GL driver is loaded.
+[[maybe_unused]] const bool kSoftpipeUnderEmulation =
+    std::getenv("GULCH_EMULATED") && setenv("GALLIUM_DRIVER", "softpipe", 0) == 0;
+
 class QuitProbe : public Behaviour {
     GULCH_OBJECT(QuitProbe, Behaviour)
 public:
