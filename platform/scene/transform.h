@@ -58,7 +58,8 @@ public:
     void SetParent(Transform* parent, bool keepWorldPose = true);
     int ChildCount() const { return static_cast<int>(children_.Size()); }
     Transform* GetChild(int i) const;
-    // In sibling order. Valid until the hierarchy under this transform changes.
+    // In sibling order. A child removed while the list is held shows as null in it until the
+    // next read: walks that run game callbacks between children skip nulls.
     const std::vector<Transform*>& Children() const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
