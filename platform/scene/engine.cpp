@@ -69,8 +69,23 @@ Engine& Engine::Get() {
 }
 Engine* Engine::Current() { return g_current; }
 
-std::vector<SceneObject*>& Engine::RootsOf(SceneSlot slot) { return roots_[static_cast<int>(slot)]; }
-const std::vector<SceneObject*>& Engine::RootsOf(SceneSlot slot) const { return roots_[static_cast<int>(slot)]; }
+const std::vector<SceneObject*>& Engine::RootsOf(SceneSlot slot) const {
+    auto& list = roots_[static_cast<int>(slot)];
+    list.Compact([](SceneObject& o, std::size_t i) { o.rootSlot_ = i; });
+    return list.Items();
+}
+
+void Engine::AddRootEntry(SceneObject& o, SceneSlot slot) {
+    o.rootList_ = static_cast<int>(slot);
+    o.rootSlot_ = roots_[o.rootList_].PushBack(&o);
+}
+
+void Engine::RemoveRootEntry(SceneObject& o) {
+    if (o.rootList_ < 0) return;
+    auto& list = roots_[o.rootList_];
+    if (list.Remove(o.rootSlot_, &o)) list.Compact([](SceneObject& x, std::size_t i) { x.rootSlot_ = i; });
+    o.rootList_ = -1;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -85,10 +100,10 @@ SceneObject* Engine::NewObject(std::string name, Transform* parent, SceneSlot sl
     o->components_.emplace_back(t);
     if (parent) {
         t->parent_ = parent;
-        parent->children_.push_back(t);
+        parent->AddChild(*t);
         o->activeInHierarchy_ = o->activeSelf_ && parent->GetSceneObject().activeInHierarchy_;
     } else {
-        RootsOf(o->slot_).push_back(o);
+        AddRootEntry(*o, o->slot_);
         o->activeInHierarchy_ = o->activeSelf_ && o->slot_ != SceneSlot::Template;
     }
     return o;
@@ -147,10 +162,10 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
         t->localScale_ = src.transform_->localScale_;
         if (p) {
             t->parent_ = p;
-            p->children_.push_back(t);
+            p->AddChild(*t);
             dst->activeInHierarchy_ = dst->activeSelf_ && p->GetSceneObject().activeInHierarchy_;
         } else {
-            RootsOf(dst->slot_).push_back(dst);
+            AddRootEntry(*dst, dst->slot_);
             dst->activeInHierarchy_ = dst->activeSelf_ && dst->slot_ != SceneSlot::Template;
         }
         remap.Add(src, *dst);
@@ -168,7 +183,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent,
             dc->owner_ = dst;
             dst->components_.emplace_back(dc);
         }
-        for (Transform* c : src.transform_->children_) clone(c->GetSceneObject(), t);
+        for (Transform* c : src.transform_->Children()) clone(c->GetSceneObject(), t);
         return dst;
     };
     SceneObject* root = clone(original, parent);
@@ -201,7 +216,7 @@ void Engine::Destroy(Object* object) {
         if (so->destroying_) return;
         std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
             o.destroying_ = true;
-            for (Transform* c : o.transform_->children_) mark(c->GetSceneObject());
+            for (Transform* c : o.transform_->Children()) mark(c->GetSceneObject());
         };
         mark(*so);
     } else if (dynamic_cast<Transform*>(object)) {
@@ -224,12 +239,11 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     if (!Object::IsLive(object)) return;
     SceneObject* root = &object->GetTransform().Root()->GetSceneObject();
     if (root->slot_ != SceneSlot::Active) return;
-    auto& active = RootsOf(SceneSlot::Active);
-    active.erase(std::find(active.begin(), active.end(), root));
-    RootsOf(SceneSlot::Persistent).push_back(root);
+    RemoveRootEntry(*root);
+    AddRootEntry(*root, SceneSlot::Persistent);
     std::function<void(SceneObject&)> set = [&](SceneObject& o) {
         o.slot_ = SceneSlot::Persistent;
-        for (Transform* c : o.transform_->children_) set(c->GetSceneObject());
+        for (Transform* c : o.transform_->Children()) set(c->GetSceneObject());
     };
     set(*root);
 }
@@ -298,7 +312,7 @@ void Engine::DestroyNow(SceneObject& root) {
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         ids.push_back(o.Id());
         o.destroying_ = true;
-        for (Transform* c : o.transform_->children_) collect(c->GetSceneObject());
+        for (Transform* c : o.transform_->Children()) collect(c->GetSceneObject());
     };
     collect(root);
     for (ObjectId id : ids) {
@@ -337,7 +351,7 @@ void Engine::DestroyNow(SceneObject& root) {
         for (ObjectId id : ids) {
             SceneObject* o = LookupObject(id);
             if (!o) continue;
-            for (Transform* c : o->transform_->children_)
+            for (Transform* c : o->transform_->Children())
                 if (!doomed.count(Key(c->GetSceneObject().Id()))) {
                     DestroyNow(c->GetSceneObject());
                     again = true;
@@ -353,10 +367,9 @@ void Engine::DestroyNow(SceneObject& root) {
         if (!o) continue;
         if (Transform* p = o->transform_->parent_) {
             if (doomed.count(Key(p->GetSceneObject().Id()))) continue;
-            auto& sib = p->children_;
-            sib.erase(std::remove(sib.begin(), sib.end(), o->transform_), sib.end());
+            p->RemoveChild(*o->transform_);
         } else {
-            for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+            RemoveRootEntry(*o);
         }
     }
     for (auto it = ids.rbegin(); it != ids.rend(); ++it)
@@ -475,7 +488,8 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
     // families stay on the stack: pooled goods and bullets are shown and
     // hidden many times a second and must not allocate.
     constexpr std::size_t kInline = 16;
-    const std::size_t count = o.transform_->children_.size();
+    const std::vector<Transform*>& kids = o.transform_->Children();
+    const std::size_t count = kids.size();
     ObjectId inlineIds[kInline];
     std::vector<ObjectId> heapIds;
     ObjectId* children = inlineIds;
@@ -483,7 +497,7 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
         heapIds.resize(count);
         children = heapIds.data();
     }
-    for (std::size_t i = 0; i < count; ++i) children[i] = o.transform_->children_[i]->GetSceneObject().Id();
+    for (std::size_t i = 0; i < count; ++i) children[i] = kids[i]->GetSceneObject().Id();
     for (std::size_t i = 0; i < count; ++i) {
         const ObjectId id = children[i];
         if (!Alive(self, &o) || o.activeInHierarchy_ != now) return;
@@ -493,8 +507,9 @@ void Engine::ActivateTree(SceneObject& o, bool parentActive) {
 }
 
 void Engine::MoveChildrenToSlot(SceneObject& holder, SceneSlot slot) {
-    std::vector<Transform*> children = std::move(holder.transform_->children_);
-    holder.transform_->children_.clear();
+    holder.transform_->CompactChildren();
+    std::vector<Transform*> children = std::move(holder.transform_->children_.Items());
+    holder.transform_->children_ = {};
     BeginBatch();
     for (Transform* t : children) {
         Vec3 wp = t->Position();
@@ -512,17 +527,17 @@ void Engine::MoveChildrenToSlot(SceneObject& holder, SceneSlot slot) {
 
 void Engine::MoveRootToSlot(SceneObject& root, SceneSlot slot) {
     if (root.transform_->parent_) root.transform_->SetParent(nullptr, true);
-    for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    RemoveRootEntry(root);
     AdoptRoot(root, slot);
 }
 
 void Engine::AdoptRoot(SceneObject& root, SceneSlot slot) {
     std::function<void(SceneObject&)> set = [&](SceneObject& x) {
         x.slot_ = slot;
-        for (Transform* c : x.transform_->children_) set(c->GetSceneObject());
+        for (Transform* c : x.transform_->Children()) set(c->GetSceneObject());
     };
     set(root);
-    RootsOf(slot).push_back(&root);
+    AddRootEntry(root, slot);
     BeginBatch();
     std::function<void(SceneObject&)> queue = [&](SceneObject& x) {
         // Components attached while staged were never created: queue them now.
@@ -533,7 +548,7 @@ void Engine::AdoptRoot(SceneObject& root, SceneSlot slot) {
             for (auto& c : x.components_)
                 if (auto* b = dynamic_cast<Behaviour*>(c.get()))
                     if (!b->awoken_) batchAwake_.push_back(b);
-        for (Transform* c : x.transform_->children_) queue(c->GetSceneObject());
+        for (Transform* c : x.transform_->Children()) queue(c->GetSceneObject());
     };
     queue(root);
     EndBatch();
@@ -542,15 +557,15 @@ void Engine::AdoptRoot(SceneObject& root, SceneSlot slot) {
 void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
     Transform* p = o.transform_->parent_;
     if (!oldParent) {
-        for (auto& roots : roots_) roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+        RemoveRootEntry(o);
     }
     if (!p) {
-        RootsOf(o.slot_).push_back(&o);
+        AddRootEntry(o, o.slot_);
     } else {
         SceneSlot slot = p->GetSceneObject().slot_;
         std::function<void(SceneObject&)> set = [&](SceneObject& x) {
             x.slot_ = slot;
-            for (Transform* c : x.transform_->children_) set(c->GetSceneObject());
+            for (Transform* c : x.transform_->Children()) set(c->GetSceneObject());
         };
         set(o);
     }
@@ -841,7 +856,7 @@ SceneObject* Engine::FindIn(std::string_view path, bool includeInactive) const {
             found = &o;
             return false;
         }
-        for (Transform* c : o.transform_->children_)
+        for (Transform* c : o.transform_->Children())
             if (!walk(c->GetSceneObject())) return false;
         return true;
     };
@@ -858,7 +873,7 @@ void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Com
         if (o.destroying_ || (!includeInactive && !o.activeInHierarchy_)) return true;
         for (std::size_t i = 0; i < o.components_.size(); ++i)
             if (!f(o.components_[i].get())) return false;
-        for (Transform* c : o.transform_->children_)
+        for (Transform* c : o.transform_->Children())
             if (!walk(c->GetSceneObject())) return false;
         return true;
     };

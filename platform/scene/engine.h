@@ -7,6 +7,7 @@
 #include "platform/scene/engine_system.h"
 #include "platform/scene/main_thread_queue.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/slot_list.h"
 #include "platform/scene/time.h"
 
 #include <functional>
@@ -179,8 +180,10 @@ private:
     static std::uint8_t HookListsOf(const Behaviour& b);
     void UnloadActiveScene();
     SceneObject* NewObject(std::string name, Transform* parent, SceneSlot slot);
-    std::vector<SceneObject*>& RootsOf(SceneSlot slot);
+    // The roots of `slot` in order (holes squeezed out first).
     const std::vector<SceneObject*>& RootsOf(SceneSlot slot) const;
+    void AddRootEntry(SceneObject& o, SceneSlot slot);
+    void RemoveRootEntry(SceneObject& o);
     SceneObject* FindIn(std::string_view nameOrPath, bool includeInactive) const;
 
     Time time_;
@@ -190,7 +193,8 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     FrameProbe* probe_ = nullptr;
 
-    std::vector<SceneObject*> roots_[3];
+    // One list per scene slot; removal is O(1), the holes go on the next read.
+    mutable SlotList<SceneObject> roots_[3];
     // Every behaviour, then those whose class declares each per-frame hook
     // (physics step, each frame, after update): all sorted by (order,
     // sequence), null = removed. Each behaviour keeps its index in each list.

@@ -87,6 +87,9 @@ private:
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
     SceneSlot slot_ = SceneSlot::Active;
+    // Which of the engine's root lists holds this object (-1: none, it has a parent) and where.
+    int rootList_ = -1;
+    std::size_t rootSlot_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t sequence_ = 0;

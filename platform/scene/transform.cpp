@@ -17,7 +17,8 @@ void Transform::MarkDirty() {
     // (colliders re-sync on it) change too.
     ++version_;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_.Items())
+        if (c) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -101,12 +102,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     SceneObject& me = GetSceneObject();
     Engine* engine = Engine::Current();
     Transform* old = parent_;
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::find(sib.begin(), sib.end(), this));
-    }
+    if (parent_) parent_->RemoveChild(*this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AddChild(*this);
     if (keepWorldPose) {
         SetPosition(wp);
         SetRotation(wr);
@@ -117,23 +115,40 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (engine) engine->OnReparented(me, old);
 }
 
+void Transform::AddChild(Transform& child) { child.siblingSlot_ = children_.PushBack(&child); }
+
+void Transform::RemoveChild(Transform& child) {
+    if (children_.Remove(child.siblingSlot_, &child)) CompactChildren();
+}
+
+void Transform::CompactChildren() const {
+    children_.Compact([](Transform& c, std::size_t slot) { c.siblingSlot_ = slot; });
+}
+
+const std::vector<Transform*>& Transform::Children() const {
+    CompactChildren();
+    return children_.Items();
+}
+
 Transform* Transform::GetChild(int i) const {
     if (i < 0 || i >= ChildCount()) return nullptr;
-    return children_[static_cast<std::size_t>(i)];
+    return Children()[static_cast<std::size_t>(i)];
 }
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) return 0;
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->CompactChildren();
+    return static_cast<int>(siblingSlot_);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
+    parent_->CompactChildren();
+    auto& s = parent_->children_.Items();
+    s.erase(s.begin() + static_cast<std::ptrdiff_t>(siblingSlot_));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i]->siblingSlot_ = i;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -142,7 +157,7 @@ Transform* Transform::Find(std::string_view path) const {
         auto slash = path.find('/');
         std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : cur->children_)
+        for (Transform* c : cur->Children())
             if (c->GetSceneObject().GetName() == name) {
                 next = c;
                 break;

@@ -4,6 +4,7 @@
 // are cached and recomputed lazily when an ancestor changes.
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/slot_list.h"
 
 #include <string_view>
 #include <vector>
@@ -55,9 +56,11 @@ public:
     Transform* Parent() const { return parent_; }
     // Re-parents; keepWorldPose keeps the world position, rotation and scale.
     void SetParent(Transform* parent, bool keepWorldPose = true);
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return static_cast<int>(children_.Size()); }
     Transform* GetChild(int i) const;
-    const std::vector<Transform*>& Children() const { return children_; }
+    // In sibling order. A child removed while the list is held shows as null in it until the
+    // next read: walks that run game callbacks between children skip nulls.
+    const std::vector<Transform*>& Children() const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(ChildCount() - 1); }
@@ -77,12 +80,18 @@ private:
     friend class Engine;
     void MarkDirty();
     void UpdateWorld() const;
+    // O(1) edits of the child list; `child` keeps its slot in siblingSlot_.
+    void AddChild(Transform& child);
+    void RemoveChild(Transform& child);
+    void CompactChildren() const;
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // Holes left by removed children are squeezed out on the next read.
+    mutable SlotList<Transform> children_;
+    std::size_t siblingSlot_ = 0;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;

@@ -19,7 +19,8 @@ void Visit(SceneObject& o) {
     for (std::size_t i = 0; i < comps.size(); ++i)
         if (auto* s = As<Selectable>(comps[i].get()); s && s->IsActiveAndEnabled()) s->Sync();
     const auto& children = o.GetTransform().Children();
-    for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i]->GetSceneObject());
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i]) Visit(children[i]->GetSceneObject());
 }
 
 }  // namespace

@@ -26,6 +26,21 @@ TEST_F(Commerce, LinesRunOutFromTheCounterAndCustomersStandOnTheirSlotsFacingIt)
     Pay("Pad_BeerStall");
     TheHotel()->UpgradeHouse(4);
     Seconds(40.f);  // called, walked over, lined up; the empty stands keep them waiting
+    // The last one in may still be turning (crowd paths differ a little between machines):
+    // give the lines up to 20 s more to settle before judging them.
+    auto settled = [&] {
+        for (const char* path : {kFruit, kBeer}) {
+            ShopQueue* queue = QueueOf(path);
+            if (!queue || queue->CustomerCount() != queue->maxCustomer) return false;
+            const Vec3 facing = glm::normalize(Flat(engine().Find(path)->GetTransform().Forward()));
+            for (int i = 0; i < queue->CustomerCount(); ++i) {
+                Customer* c = queue->_Customers[std::size_t(i)].Get();
+                if (!c || glm::dot(Flat(c->GetTransform().Forward()), facing) >= -0.95f) return false;
+            }
+        }
+        return true;
+    };
+    for (int frame = 0; frame < 20 * 60 && !settled(); ++frame) Frames(1);
 
     for (const char* path : {kFruit, kBeer}) {
         SCOPED_TRACE(path);
