@@ -155,19 +155,22 @@ void Bot::Observe(const Sight& s) {
     if (s.resultShown && !resultSeen_) {
         resultSeen_ = true;
         const double took = battleStarted_ >= 0 ? s.time - battleStarted_ : 0;
-        out_ << "autoplay: " << Clock(s.time) << (s.victory ? " won" : " lost") << " battle level " << (s.level + (s.victory ? 0 : 1))
+        // A win advances the level index, except on the last level: count from the level fought.
+        const int fought = (battleLevel_ >= 0 ? battleLevel_ : s.level) + 1;
+        if (s.victory && fought >= s.totalLevels) lastLevelWon_ = true;
+        out_ << "autoplay: " << Clock(s.time) << (s.victory ? " won" : " lost") << " battle level " << fought
              << " in " << std::lround(took) << " s\n"
              << std::flush;
-        Log("battle," + std::to_string(s.time - startTime_) + "," + std::to_string(s.victory ? s.level : s.level + 1) + "," +
+        Log("battle," + std::to_string(s.time - startTime_) + "," + std::to_string(fought) + "," +
             std::to_string(took) + "," + (s.victory ? "won" : "lost"));
         if (!s.victory) nextBattleTry_ = s.time + kRetryBattle;
     }
     if (!s.resultShown) resultSeen_ = false;
-    if (s.inBattle && battleStarted_ < 0) battleStarted_ = s.time;
-    if (!s.inBattle) battleStarted_ = -1, nothingInBattleSince_ = -1;
+    if (s.inBattle && battleStarted_ < 0) battleStarted_ = s.time, battleLevel_ = s.level;
+    if (!s.inBattle && !s.resultShown) battleStarted_ = -1, battleLevel_ = -1, nothingInBattleSince_ = -1;
 
     const bool allPaid = total > 0 && paid == total;
-    const bool battlesDone = s.totalLevels == 0 || !s.hasBattleEntrance || s.level >= s.totalLevels;
+    const bool battlesDone = s.totalLevels == 0 || !s.hasBattleEntrance || s.level >= s.totalLevels || lastLevelWon_;
     if (options_.playOn) return;
     if (options_.unlocks > 0 && (unlocks_ >= options_.unlocks || allPaid) && !s.inBattle) {
         Stop(true, unlocks_ >= options_.unlocks ? "its goal of " + std::to_string(options_.unlocks) + " unlocks reached"
@@ -441,7 +444,7 @@ void Bot::Decide(const Sight& s) {
 
     // The battle, once the town leaves the bot waiting (or has no pad left to pay).
     auto battle = [&]() {
-        const bool battlesLeft = s.hasBattleEntrance && s.totalLevels > 0 && s.level < s.totalLevels;
+        const bool battlesLeft = s.hasBattleEntrance && s.totalLevels > 0 && s.level < s.totalLevels && !lastLevelWon_;
         if (!battlesLeft || !options_.battles || options_.unlocks > 0 || s.time < nextBattleTry_) return false;
         // With a pad still open, only once it has kept the bot waiting a while: a won level may
         // open what the town lacks.
@@ -553,7 +556,8 @@ std::string Bot::Summary() const {
     std::string line = std::string("autoplay: ") + (finished_ ? "finished" : "not finished") + " after " + Clock(sight_.time) +
                        " of game time: " + (reason_.empty() ? std::string("still playing") : reason_) + "; " + std::to_string(paid) + " of " + std::to_string(total) +
                        " pads paid, " + std::to_string(unlocks_) + " unlocks, " + std::to_string(earned_) + " coins earned";
-    if (sight_.totalLevels > 0)
+    if (sight_.totalLevels > 0 && lastLevelWon_) line += ", every battle level won";
+    else if (sight_.totalLevels > 0)
         line += ", battle level " + std::to_string(sight_.level) + " of " + std::to_string(sight_.totalLevels) + " reached";
     if (!finished_)
         if (const PadSight* pad = TargetPad(sight_)) {

@@ -88,6 +88,8 @@ private:
     double lastUnlockAt_ = 0;
     double nextBattleTry_ = 0;
     double battleStarted_ = -1;
+    int battleLevel_ = -1;        // the level index fought in the current battle
+    bool lastLevelWon_ = false;   // the level index stays on the last level once it is won
     double nothingInBattleSince_ = -1;
     bool resultSeen_ = false;
     double resultShownAt_ = -1, nextResultTap_ = 0, nextFightTap_ = 0;

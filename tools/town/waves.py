@@ -13,10 +13,10 @@ ALL_CLEAR_EVENT = "AllBattleClear"
 # Per level: the waves as (cowboys, seconds before joining, weapons cycled, money items, worth each).
 LEVELS = [
     {"name": "Dry Creek", "waves": [(3, 0, ["Pistol"], 6, 5), (4, 6, ["Pistol"], 8, 5)]},
-    {"name": "Red Mesa", "waves": [(4, 0, ["Pistol", "Shotgun"], 6, 10), (5, 5, ["Pistol"], 8, 10),
-                                   (6, 10, ["Shotgun", "Pistol", "Pistol"], 10, 10)], "shop": True},
-    {"name": "Outlaw Fort", "waves": [(5, 0, ["Pistol", "Shotgun"], 8, 15), (6, 4, ["Pistol", "Pistol", "Shotgun"], 9, 15),
-                                      (7, 8, ["Shotgun", "Pistol"], 10, 15), (8, 12, ["Pistol", "Shotgun", "Shotgun"], 12, 15)]},
+    {"name": "Red Mesa", "waves": [(4, 0, ["Pistol", "Shotgun"], 6, 4), (5, 5, ["Pistol"], 8, 4),
+                                   (6, 10, ["Shotgun", "Pistol", "Pistol"], 10, 4)], "shop": True},
+    {"name": "Outlaw Fort", "waves": [(5, 0, ["Pistol", "Shotgun"], 8, 6), (6, 4, ["Pistol", "Pistol", "Shotgun"], 9, 6),
+                                      (7, 8, ["Shotgun", "Pistol"], 10, 6), (8, 12, ["Pistol", "Shotgun", "Shotgun"], 12, 6)]},
 ]
 
 SPAWN = (0, 6)          # the player's place when the arena comes up (flow.py's SpawnPoint)
