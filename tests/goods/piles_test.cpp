@@ -170,7 +170,9 @@ TEST_F(Economy, QuittingAndStartingAgainRestoresCountersPilesAndPads) {
     const int coins = Count(CollectibleType::Coin), wood = Count(CollectibleType::Wood);
     const int bankItems = Pile("BankPile")->ItemCount(), woodItems = Pile("StableWoodPile")->ItemCount();
     const int padCoins = Pad("Pad_Lumberyard")->Remaining(0), padWood = Pad("Pad_Lumberyard")->Remaining(1);
-    EXPECT_LT(padCoins + padWood, 20) << "something was paid";
+    int price = 0;
+    for (const RequiredCollectible& r : Pad("Pad_Lumberyard")->_UnlockRequirement.RequiredCollectibles) price += r.MaxQty;
+    EXPECT_LT(padCoins + padWood, price) << "something was paid";
     EXPECT_GT(woodItems, 0);
     // The application is paused (the game saves), then killed.
     ASSERT_EQ(Run("pause\n").exitCode, 0);
