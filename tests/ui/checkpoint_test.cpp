@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override {
         testutil::SaveFolderTest::SetUp();
-        engine.RegisterScene("game", [this](Engine& e, std::string&) {
+        engine.RegisterScene("game", [](Engine& e, std::string&) {
             SceneObject* alert = e.CreateTemplate("AlertPrefab");
             alert->AddComponent<CanvasGroup>();
             alert->AddComponent<Alert>();
