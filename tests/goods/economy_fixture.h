@@ -19,6 +19,9 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace gulch::test {
 
@@ -26,8 +29,11 @@ class Economy : public ::testing::Test {
 public:
     Economy() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps two suites running at once (two build trees, an emulated run) out
+        // of each other's folders.
         dataDir = std::filesystem::temp_directory_path() /
-                  (std::string("gulch-test-goods-") + info->test_suite_name() + "-" + info->name());
+                  (std::string("gulch-test-goods-") + info->test_suite_name() + "-" + info->name() + "-" +
+                   std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::remove_all(dataDir.string() + "-prefs");  // the preference store's sibling folder
         Start();
