@@ -300,9 +300,14 @@ struct NavWorld::Impl {
     }
 
     void Turn(Slot& s, float dt) {
+        // Below a walking pace (5 cm/s) an agent is standing: the crowd's separation can leave a
+        // standing agent a drift of a few millimetres a second, whose direction is noise (and
+        // differs between machines), so it turns to its rest heading, or keeps its facing.
+        constexpr float kStandingSpeedSq = 0.05f * 0.05f;
         const float planar = s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z;
-        if (planar < 1e-6f && !s.hasRestFacing) return;
-        const float target = planar < 1e-6f ? s.restFacing : std::atan2(s.velocity.x, s.velocity.z) * kRad2Deg;
+        const bool standing = planar < kStandingSpeedSq;
+        if (standing && !s.hasRestFacing) return;
+        const float target = standing ? s.restFacing : std::atan2(s.velocity.x, s.velocity.z) * kRad2Deg;
         const float delta = DeltaAngle(s.facing, target);
         const float maxTurn = s.params.angularSpeed * dt;
         s.facing = WrapDegrees(s.facing + std::clamp(delta, -maxTurn, maxTurn));
