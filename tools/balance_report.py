@@ -55,6 +55,17 @@ def gaps(run):
     return [b - a for a, b in zip(times, times[1:])]
 
 
+def save_plot(fig, ax, out, file, xlabel, ylabel, title, legend_size=8):
+    """Labels a finished plot and writes it as out/file."""
+    ax.set_xlabel(xlabel)
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    ax.legend(fontsize=legend_size)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, file), dpi=110)
+    plt.close(fig)
+
+
 def plot_coins(runs, out):
     fig, ax = plt.subplots(figsize=(8, 4.5))
     for name, run in runs:
@@ -63,13 +74,8 @@ def plot_coins(runs, out):
         ax.plot(ts, [s[2] for s in run["samples"]], "--", color=line.get_color(), alpha=0.6, label=f"{name}: earned in all")
         for t, _ in run["unlocks"]:
             ax.axvline(t / 60, color=line.get_color(), alpha=0.12)
-    ax.set_xlabel("game minutes")
-    ax.set_ylabel("coins")
-    ax.set_title("Coins over time (vertical lines: unlocks)")
-    ax.legend(fontsize=7)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "coins.png"), dpi=110)
-    plt.close(fig)
+    save_plot(fig, ax, out, "coins.png", "game minutes", "coins",
+              "Coins over time (vertical lines: unlocks)", legend_size=7)
 
 
 def plot_unlocks(runs, out):
@@ -80,13 +86,8 @@ def plot_unlocks(runs, out):
     first = runs[0][1]["unlocks"]
     for i, (t, pad) in enumerate(first):
         ax.annotate(pad.replace("Pad_", ""), (t / 60, i + 1), fontsize=6, xytext=(3, -3), textcoords="offset points")
-    ax.set_xlabel("game minutes")
-    ax.set_ylabel("unlocks")
-    ax.set_title("Time to each unlock (labels: the first seed's pads)")
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "unlocks.png"), dpi=110)
-    plt.close(fig)
+    save_plot(fig, ax, out, "unlocks.png", "game minutes", "unlocks",
+              "Time to each unlock (labels: the first seed's pads)")
 
 
 def income(run):
@@ -103,13 +104,8 @@ def plot_income(runs, out):
     for name, run in runs:
         inc = income(run)
         ax.plot([m for m, _ in inc], [c for _, c in inc], marker=".", label=name)
-    ax.set_xlabel("game minute")
-    ax.set_ylabel("coins earned in the minute")
-    ax.set_title("Coin income per minute")
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "income.png"), dpi=110)
-    plt.close(fig)
+    save_plot(fig, ax, out, "income.png", "game minute", "coins earned in the minute",
+              "Coin income per minute")
 
 
 def plot_battles(runs, out):
@@ -118,13 +114,8 @@ def plot_battles(runs, out):
         won = [(lvl, secs) for _, lvl, secs, result in run["battles"] if result == "won"]
         if won:
             ax.plot([l for l, _ in won], [s for _, s in won], marker="o", label=name)
-    ax.set_xlabel("battle level")
-    ax.set_ylabel("seconds to win")
-    ax.set_title("Battle win time per level")
-    ax.legend(fontsize=8)
-    fig.tight_layout()
-    fig.savefig(os.path.join(out, "battles.png"), dpi=110)
-    plt.close(fig)
+    save_plot(fig, ax, out, "battles.png", "battle level", "seconds to win",
+              "Battle win time per level")
 
 
 def verdicts(runs):
