@@ -37,10 +37,7 @@ public:
         if (j.is_object() && j.size() == 1 && j.contains(kExactRef)) return ReadExact(j[kExactRef], type, target);
         std::string text, e;
         if (!ReferenceText(j, type, text, e)) return Fail(e);
-        // A component reference as WriteRef writes it ("UI/CoinBar/Amount#Text") names its
-        // object; the field's type picks the component. Setting one field of a record writes
-        // the record's other references back this way.
-        if (auto hash = text.find('#'); hash != std::string::npos && !text.starts_with("@")) text.resize(hash);
+        // "Path#Component", as WriteRef writes it, is understood by ResolveReference itself.
         ReferenceLookup lookup{[this](std::string_view name) { return engine.Assets().Find(name); },
                                [this](std::string_view p) {
                                    return p.starts_with("$") ? engine.FindTemplate(p.substr(1))
