@@ -7,6 +7,8 @@
 // The window figures need a display (xvfb-run -a); without one they are skipped.
 #include "busiest_town.h"
 #include "malloc_count.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scene/render_system.h"
 #include "platform/render/window/window.h"
 
 #include <benchmark/benchmark.h>
@@ -123,8 +125,8 @@ void BM_BusiestFullSave(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestFullSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One offscreen frame of the busy town at phone size: its draw calls and triangles (needs a
-// GL context; skipped without one).
+// The busy town drawn offscreen at phone size, a second of frames after it is built: draw
+// calls and triangles of the last (needs a GL context; skipped without one).
 void BM_BusiestDrawCalls(benchmark::State& state) {
     BusiestTown town;
     std::string error;
@@ -137,15 +139,22 @@ void BM_BusiestDrawCalls(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::string file = town.DataFolder() + "/busiest.png";
-    for (auto _ : state) {
-        if (!game.Screenshot(file, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+    render::RendererConfig rc;
+    rc.surface = render::Surface::Headless;
+    rc.width = 540;
+    rc.height = 960;
+    auto renderer = render::Renderer::Create(rc, &error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    state.counters["draw_calls"] = game.LastDrawCalls();
-    state.counters["triangles"] = game.LastTriangles();
+    Engine& e = game.GetEngine();
+    RenderSystem* rs = InstallRenderSystem(e, std::move(renderer));
+    for (auto _ : state)
+        for (int i = 0; i < 60; ++i) e.Step(1.f / 60);
+    state.counters["draw_calls"] = rs->LastStats().drawCalls;
+    state.counters["triangles"] = double(rs->LastStats().triangles);
+    state.counters["static_rebuilds"] = rs->LastStats().staticBatchRebuilds;
 }
 BENCHMARK(BM_BusiestDrawCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -195,6 +204,7 @@ void BM_BusiestWindowFrame(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(ms, 0.95);
     state.counters["worst_ms"] = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
     state.counters["draw_calls"] = report.drawCalls;
+    if (auto* rs = game.GetEngine().GetSystem<RenderSystem>()) state.counters["static_rebuilds"] = rs->LastStats().staticBatchRebuilds;
     state.counters["triangles"] = double(report.triangles);
     ReportCensus(state, town.Census(game));
 }

@@ -75,11 +75,26 @@ void OverlayBuilder::AddQuad(const Quad& q, const Mat4* world) {
 }
 
 void OverlayBuilder::Emit(const Vec2* corners, const Vec2* uvs, int count, const Quad& q, const Mat4* world) {
-    bool isWorld = world != nullptr;
-    if (batches_.empty() || batches_.back().texture.value != q.texture.value || batches_.back().world != isWorld) {
-        batches_.push_back({q.texture, isWorld, static_cast<std::uint32_t>(vertices_.size()), 0});
+    const bool isWorld = world != nullptr;
+    float page = 0;
+    OverlayBatch* open = batches_.empty() || batches_.back().world != isWorld ? nullptr : &batches_.back();
+    if (open && open->texture.value == q.texture.value) {
+        page = 0;
+    } else if (open && open->hasSecond && open->second.value == q.texture.value) {
+        page = 1;
+    } else if (open && !open->hasSecond) {
+        open->second = q.texture;
+        open->hasSecond = true;
+        page = 1;
+    } else {
+        OverlayBatch b;
+        b.texture = q.texture;
+        b.world = isWorld;
+        b.first = static_cast<std::uint32_t>(vertices_.size());
+        batches_.push_back(b);
     }
     OverlayVertex v;
+    v.page = page;
     v.color = ToColor32(q.color, q.opacity);
     if (q.clip) v.clip = {q.clipRect.x, q.clipRect.y, q.clipRect.x + q.clipRect.w, q.clipRect.y + q.clipRect.h};
     auto push = [&](int i) {

@@ -1,7 +1,10 @@
 #pragma once
 // CPU side of the 2D overlay: turns quads (plain, textured, clipped, filled)
-// into triangles and groups consecutive ones that share a texture and a space
-// into batches, one draw each. Reused every frame: Clear keeps the memory.
+// into triangles and groups consecutive ones that share a space and use at most
+// two textures into batches, one draw each (each vertex names which of its
+// batch's two textures it samples: text and sprites interleave on every
+// canvas, and one texture per batch made a draw of every label). Reused every
+// frame: Clear keeps the memory.
 #include "platform/render/render_types.h"
 
 #include <cstdint>
@@ -14,10 +17,13 @@ struct OverlayVertex {
     Vec2 uv{0};
     Color32 color;
     Vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};  // x0, y0, x1, y1 in target pixels
+    float page = 0;     // 0: the batch's texture, 1: its second texture
 };
 
 struct OverlayBatch {
     TextureId texture;  // none = white
+    TextureId second;   // what page-1 vertices sample (when hasSecond)
+    bool hasSecond = false;
     bool world = false; // positions are world space (depth-tested after the scene)
     std::uint32_t first = 0, count = 0;  // vertex range, whole triangles
 };

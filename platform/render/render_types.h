@@ -119,6 +119,7 @@ struct FrameStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
     int instances = 0;          // world instances (meshes), not overlay quads
+    int staticBatchRebuilds = 0;  // times the still meshes were copied into their batch (so far)
     double cpuMs = 0;           // time spent in EndFrame building and issuing work
     double gpuMs = -1;          // measured GPU time of a recent frame; -1 when unavailable
 };

@@ -87,6 +87,7 @@ bool Renderer::Impl::Init(std::string& error) {
     Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), offsetof(OverlayVertex, uv), 0);
     Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), offsetof(OverlayVertex, color), 0);
     Attribute(3, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), offsetof(OverlayVertex, clip), 0);
+    Attribute(4, 1, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), offsetof(OverlayVertex, page), 0);
     glBindVertexArray(0);
 
     glGenTextures(1, &boneTexture);
@@ -123,6 +124,7 @@ void Renderer::Impl::Release() {
         if (t.alive) glDeleteTextures(1, &t.name);
     for (StreamBuffer* b : {&instanceBuffer, &blobBuffer, &billboardBuffer, &overlayBuffer})
         if (b->name) glDeleteBuffers(1, &b->name);
+    ReleaseStaticBatch();
     for (GLuint vao : {emptyVao, blobVao, billboardVao, overlayVao})
         if (vao) glDeleteVertexArrays(1, &vao);
     for (Program* p : {&world, &sky, &blob, &billboard, &overlay})
@@ -254,6 +256,8 @@ MeshId Renderer::UploadMesh(const MeshData& mesh) {
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(mesh.indices.size() / 3 * 3);
     m.alive = true;
+    m.vertices = mesh.vertices;
+    m.indices.assign(mesh.indices.begin(), mesh.indices.begin() + m.indexCount);
     impl_->meshes.push_back(m);
     return MeshId{static_cast<std::uint32_t>(impl_->meshes.size())};
 }
@@ -267,6 +271,7 @@ void Renderer::DestroyMesh(MeshId id) {
     glDeleteBuffers(1, &m.ibo);
     // Slots are never reused, so an old id can never name a newer mesh.
     m = GpuMesh{};
+    impl_->staticBatch.built.clear();  // it may hold the mesh's copy
 }
 
 TextureId Renderer::Impl::NewTexture(int width, int height, std::span<const Color32> pixels, bool smooth) {

@@ -70,6 +70,7 @@ void Renderer::Impl::DrawFrame() {
     }
     std::sort(opaqueOrder.begin(), opaqueOrder.end(), KeyLess);
     std::sort(transparentOrder.begin(), transparentOrder.end(), KeyLess);
+    PlanStaticBatch();
     instanceScratch.clear();
     for (const SortKey& k : opaqueOrder) instanceScratch.push_back(items[k.index].data);
     for (const SortKey& k : transparentOrder) instanceScratch.push_back(items[k.index].data);
@@ -100,6 +101,7 @@ void Renderer::Impl::DrawFrame() {
     glCullFace(GL_BACK);
     // The view mirrors GLM's right-handed world (see camera.cpp): outward faces land clockwise.
     glFrontFace(GL_CW);
+    DrawStaticBatch();
     DrawWorld(opaqueOrder, 0);
 
     glEnable(GL_BLEND);
@@ -184,15 +186,7 @@ void Renderer::Impl::DrawWorld(const std::vector<SortKey>& order, std::size_t ba
         const GpuMesh& mesh = meshes[first.mesh - 1];
         if (first.material != boundMaterial) {
             boundMaterial = first.material;
-            const MaterialDesc& m = materials[first.material - 1].desc;
-            glUniform4f(wu.baseColor, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-            SetColor3(wu.emission, m.emission);
-            glUniform1f(wu.saturation, m.saturation);
-            glUniform1f(wu.textureScale, m.textureScale);
-            int flags = ((m.keywords & kKeywordUnlit) ? kFlagUnlit : 0) | ((m.keywords & kKeywordNoFog) ? kFlagNoFog : 0) |
-                        (m.albedo ? kFlagTexture : 0);
-            glUniform1i(wu.flags, flags);
-            glBindTexture(GL_TEXTURE_2D, TextureName(m.albedo));
+            BindMaterial(first.material);
         }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.name);
@@ -223,6 +217,18 @@ void Renderer::Impl::DrawWorld(const std::vector<SortKey>& order, std::size_t ba
         start = end;
     }
     if (mirrored) glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::BindMaterial(std::uint32_t material) {
+    const MaterialDesc& m = materials[material - 1].desc;
+    glUniform4f(wu.baseColor, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+    SetColor3(wu.emission, m.emission);
+    glUniform1f(wu.saturation, m.saturation);
+    glUniform1f(wu.textureScale, m.textureScale);
+    int flags = ((m.keywords & kKeywordUnlit) ? kFlagUnlit : 0) | ((m.keywords & kKeywordNoFog) ? kFlagNoFog : 0) |
+                (m.albedo ? kFlagTexture : 0);
+    glUniform1i(wu.flags, flags);
+    glBindTexture(GL_TEXTURE_2D, TextureName(m.albedo));
 }
 
 void Renderer::Impl::DrawBlobs() {
@@ -274,9 +280,13 @@ void Renderer::Impl::DrawOverlay(const OverlayBuilder& builder, const Mat4& matr
     glUseProgram(overlay.name);
     glUniformMatrix4fv(overlay.Uniform("uMatrix"), 1, GL_FALSE, &matrix[0][0]);
     glUniform1i(overlay.Uniform("uTexture"), 0);
+    glUniform1i(overlay.Uniform("uTexture2"), 2);
     glBindVertexArray(overlayVao);
     overlayBuffer.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(OverlayVertex));
     for (const OverlayBatch& batch : builder.Batches()) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureName(batch.hasSecond ? batch.second : batch.texture));
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureName(batch.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;

@@ -22,6 +22,9 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     bool alive = false;
+    // Kept for the static batch (renderer_static_batch.cpp), which copies still meshes into one buffer.
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
 };
 
 struct GpuTexture {
@@ -58,6 +61,40 @@ struct Item {
 struct SortKey {
     std::uint64_t key;
     std::uint32_t index;
+};
+
+// The static batch: opaque runs of few rigid instances that have stood still for a while are
+// copied, vertex by vertex with their instance's data, into one buffer and drawn with one call
+// per material. The world shader reads the instance attributes from the vertices instead (a
+// divisor of 0), so the picture is the one the instanced draws make.
+struct StaticVertex {
+    Vertex vertex;
+    InstanceData data;
+};
+
+struct RunMemory {
+    std::uint64_t key = 0;   // the run's sort key (mirrored, material, mesh)
+    std::uint64_t hash = 0;  // of its instances' data last frame
+    int stillFrames = 0;     // frames in a row with the same instances
+    std::uint32_t seen = 0;  // the frame it was last drawn in
+};
+
+struct StaticRange {
+    std::uint32_t material = 0;
+    std::uint32_t first = 0, count = 0;  // index range
+    int instances = 0;
+};
+
+struct StaticBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<RunMemory> runs;
+    std::vector<SortKey> merged, instanced;  // this frame's split of the opaque order
+    // What the buffer holds: (key, hash) of each merged run; rebuilt when it differs.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> built, wanted;
+    std::vector<StaticRange> ranges;
+    std::vector<StaticVertex> vertexScratch;
+    std::vector<std::uint32_t> indexScratch;
+    std::uint32_t frame = 0;
 };
 
 struct BlobInstance {
@@ -125,6 +162,7 @@ struct Renderer::Impl {
     Mat4 viewProj{1.f};
     std::vector<gl::Item> items;
     std::vector<gl::SortKey> opaqueOrder, transparentOrder;
+    gl::StaticBatch staticBatch;
     std::vector<gl::InstanceData> instanceScratch;
     std::vector<Mat4> bones;
     std::vector<gl::BlobInstance> blobs;
@@ -157,6 +195,13 @@ struct Renderer::Impl {
     void DrawSky();
     // Draws `order` whose instances sit in the instance buffer from `base` on.
     void DrawWorld(const std::vector<gl::SortKey>& order, std::size_t base);
+    void BindMaterial(std::uint32_t material);
+    // Static batch (renderer_static_batch.cpp): takes the still runs out of opaqueOrder and
+    // rebuilds the batch when they changed; draws it.
+    void PlanStaticBatch();
+    void RebuildStaticBatch();
+    void DrawStaticBatch();
+    void ReleaseStaticBatch();
     void DrawBlobs();
     void DrawBillboards();
     void DrawOverlay(const OverlayBuilder& builder, const Mat4& matrix);

@@ -182,12 +182,15 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aClip;
+layout(location = 4) in float aPage;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vClip;
+flat out float vPage;
 void main() {
     vUv = aUv;
+    vPage = aPage;
     vColor = aColor;
     vClip = aClip;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
@@ -198,12 +201,17 @@ const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vClip;
+flat in float vPage;
 uniform sampler2D uTexture;
+uniform sampler2D uTexture2;
 out vec4 fragColor;
 void main() {
     vec2 p = gl_FragCoord.xy;
     if (p.x < vClip.x || p.y < vClip.y || p.x > vClip.z || p.y > vClip.w) discard;
-    fragColor = texture(uTexture, vUv) * vColor;
+    // Both are sampled (outside any branch, so filtering stays defined) and one is kept.
+    vec4 a = texture(uTexture, vUv);
+    vec4 b = texture(uTexture2, vUv);
+    fragColor = (vPage > 0.5 ? b : a) * vColor;
 }
 )";
 

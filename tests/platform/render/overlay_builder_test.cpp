@@ -81,23 +81,34 @@ TEST(OverlayBuilderTest, FillKeepsTextureCoordinatesWithTheirPixels) {
     }
 }
 
-TEST(OverlayBuilderTest, BatchesRunsOfOneTextureAndSpace) {
+TEST(OverlayBuilderTest, BatchesRunsOfTwoTexturesAndOneSpace) {
     OverlayBuilder b;
-    Quad plain, textured;
-    plain.rect = textured.rect = {0, 0, 10, 10};
+    Quad plain, textured, third;
+    plain.rect = textured.rect = third.rect = {0, 0, 10, 10};
     textured.texture = TextureId{7};
+    third.texture = TextureId{9};
     Mat4 world(1.f);
-    b.AddQuad(plain);
+    // Text and sprites interleaved, as a label over an icon: one batch, each vertex on its page.
     b.AddQuad(plain);
     b.AddQuad(textured);
+    b.AddQuad(plain);
     b.AddQuad(textured);
-    b.AddQuad(textured, &world);
+    b.AddQuad(third);            // a third texture starts a batch
+    b.AddQuad(third, &world);    // and so does the other space
     b.AddQuad(plain);
     ASSERT_EQ(b.Batches().size(), 4u);
-    EXPECT_EQ(b.Batches()[0].count, 12u);
-    EXPECT_EQ(b.Batches()[1].texture, TextureId{7});
+    const OverlayBatch& mixed = b.Batches()[0];
+    EXPECT_EQ(mixed.count, 24u);
+    EXPECT_EQ(mixed.texture, TextureId{});
+    ASSERT_TRUE(mixed.hasSecond);
+    EXPECT_EQ(mixed.second, TextureId{7});
+    for (std::uint32_t i = 0; i < mixed.count; ++i)
+        EXPECT_EQ(b.Vertices()[i].page, (i / 6) % 2 == 1 ? 1.f : 0.f) << "vertex " << i;
+    EXPECT_EQ(b.Batches()[1].texture, TextureId{9});
+    EXPECT_EQ(b.Batches()[1].first, 24u);
     EXPECT_TRUE(b.Batches()[2].world);
-    EXPECT_EQ(b.Batches()[3].first, 30u);
+    EXPECT_FALSE(b.Batches()[3].world);
+    EXPECT_EQ(b.Batches()[3].first, 36u);
 
     // Invisible quads add nothing, and Clear starts over.
     Quad hidden = plain;

@@ -202,6 +202,60 @@ TEST(RendererTest, InstancesOfOneKindShareADrawCall) {
     EXPECT_GE(r->Stats().cpuMs, 0);
 }
 
+// Runs of a few rigid instances that stand still are drawn from one batch per material, and
+// the picture is the one the instanced draws made; what moves leaves the batch at once.
+TEST(RendererTest, StillMeshesOfManyKindsShareADrawCallAndLookTheSame) {
+    auto r = MakeRenderer(GraphicsApi::GL33, 160, 120);
+    ASSERT_TRUE(r);
+    TestScene scene(*r);
+    MaterialId blue = r->CreateMaterial({.baseColor = {0.3f, 0.4f, 1, 1}});
+    std::vector<MeshId> kinds;
+    for (int i = 0; i < 6; ++i) kinds.push_back(r->UploadMesh(Box({0.3f + 0.1f * i, 0.4f, 0.3f}, kRed)));
+    MeshId limb = r->UploadMesh(Box({0.3f, 0.3f, 0.3f}, kRed, 1));
+    const Mat4 bones[1] = {glm::translate(Mat4(1.f), Vec3(0, 0.5f, 0))};
+    Vec3 moving{-1, 0.5f, -3};
+    auto frame = [&] {
+        scene.Begin();
+        r->Submit(scene.ground, scene.plain, Mat4(1.f));
+        for (int i = 0; i < 6; ++i) {
+            Mat4 at = glm::translate(Mat4(1.f), Vec3(-5 + 2 * i, 0.5f, 0));
+            if (i == 2) at = at * glm::scale(Mat4(1.f), Vec3(-1, 1, 1));  // mirrored: its faces wind the other way
+            r->Submit(kinds[std::size_t(i)], i % 2 ? blue : scene.plain, at, {.tint = {1, 1, i == 4 ? 0.2f : 1, 1}});
+        }
+        r->Submit(kinds[0], scene.plain, glm::translate(Mat4(1.f), moving));
+        // A crowd of one kind (instanced already) and a skinned part (posed every frame) stay as they are.
+        for (int i = 0; i < 40; ++i) r->Submit(scene.box, scene.plain, glm::translate(Mat4(1.f), Vec3(i % 10 - 5, 0.1f, 4 + i / 10)) * glm::scale(Mat4(1.f), Vec3(0.1f)));
+        const int palette = r->AddBonePalette(bones);
+        r->Submit(limb, scene.plain, glm::translate(Mat4(1.f), Vec3(4, 0, 2)), {.palette = palette});
+        r->EndFrame();
+        return Grab(*r);
+    };
+    const Image first = frame();
+    const int instancedCalls = r->Stats().drawCalls;
+    const auto triangles = r->Stats().triangles;
+    Image still;
+    for (int i = 0; i < 40; ++i) still = frame();
+    // Sky, one draw per material for the still kinds, the crowd and the skinned part.
+    EXPECT_EQ(r->Stats().drawCalls, 5) << "instanced: " << instancedCalls;
+    EXPECT_EQ(instancedCalls, 10);
+    EXPECT_EQ(r->Stats().triangles, triangles);
+    EXPECT_EQ(r->Stats().instances, 1 + 7 + 40 + 1);
+    EXPECT_EQ(r->Stats().staticBatchRebuilds, 1);
+    int differing = 0;
+    for (std::size_t i = 0; i < first.px.size(); ++i) differing += Near(first.px[i], still.px[i], 2) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "of " << first.px.size() << " pixels";
+
+    // One box moves: its kind is drawn instanced again (one more call) where it now is.
+    const Vec3 from = scene.Project(moving);
+    moving.x = 1.f;
+    const Vec3 to = scene.Project(moving);
+    const Image moved = frame();
+    EXPECT_EQ(r->Stats().drawCalls, 6);
+    EXPECT_EQ(r->Stats().staticBatchRebuilds, 2);
+    EXPECT_TRUE(Near(moved.At(to.x, to.y), still.At(from.x, from.y), 12));
+    EXPECT_FALSE(Near(moved.At(to.x, to.y), still.At(to.x, to.y), 12));
+}
+
 TEST(RendererTest, MaterialAndInstanceValuesChangeThePixels) {
     auto r = MakeRenderer(GraphicsApi::GL33, 160, 120);
     ASSERT_TRUE(r);
