@@ -64,6 +64,13 @@ void WarmPools(PoolManager& pools, int perKind) {
         if (p) p->Release();
 }
 
+void WarmKind(PoolManager& pools, int kind, int count) {
+    std::vector<PooledObject*> warm;
+    for (int i = 0; i < count; ++i) warm.push_back(pools.GetFromPool(pools.collectibleSO[std::size_t(kind)]));
+    for (PooledObject* p : warm)
+        if (p) p->Release();
+}
+
 }  // namespace
 
 BusiestTown::BusiestTown(BusiestCounts counts) : counts_(counts), folder_(MakeFolder()) {}
@@ -112,7 +119,10 @@ bool BusiestTown::Build(app::Game& game, std::string& error) {
     e.Step(kStep);
     PoolManager* pools = Manager::PoolManager();
     if (!pools) return error = "the town has no pool manager", false;
+    // Every frame of the measure moves a unit of wood into the wagon and pays a coin for it:
+    // enough of both for the warm-up and a long measure (as a long session's pools grow).
     WarmPools(*pools, 600);
+    for (CollectibleType kind : {CollectibleType::Wood, CollectibleType::Coin}) WarmKind(*pools, IndexOf(kind), 6000);
 
     // The wagons' orders are drawn as the train pulls in: too big to finish, the train stays.
     for (const char* name : kWagons) {

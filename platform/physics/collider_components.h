@@ -49,6 +49,7 @@ private:
     physics::Shape syncedShape_;
     int syncedLayer_ = -1;
     bool syncedTrigger_ = false;
+    bool syncedEnabled_ = false;  // on in the world: only those follow their transform each step
     std::size_t slot_ = 0;  // index in the system's list
 };
 

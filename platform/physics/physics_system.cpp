@@ -117,12 +117,14 @@ void PhysicsSystem::Unregister(Collider& c) {
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
+    c.syncedEnabled_ = false;
 }
 
 void PhysicsSystem::SetColliderEnabled(Collider& c, bool enabled) {
     if (c.system_ != this) return;
     if (enabled) Refresh(c);
     world_.SetEnabled(c.id_, enabled);
+    c.syncedEnabled_ = enabled;
 }
 
 void PhysicsSystem::Register(Rigidbody& b) {
@@ -239,7 +241,10 @@ void PhysicsSystem::ResolveAttachments() {
 void PhysicsSystem::SyncTransforms() {
     for (Rigidbody* b : bodies_) SyncBody(*b);
     if (attachmentsDirty_) ResolveAttachments();
-    for (Collider* c : colliders_) Refresh(*c);
+    // A collider that is off (a pooled item waiting in its pool) is brought up to date when it
+    // comes on again, not every step: a long session's pools hold thousands of them.
+    for (Collider* c : colliders_)
+        if (c->syncedEnabled_) Refresh(*c);
 }
 
 void PhysicsSystem::WriteBack() {

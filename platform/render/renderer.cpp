@@ -5,6 +5,8 @@
 #include "platform/render/gl/shader.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 
 namespace gulch::render {
 
@@ -55,6 +57,8 @@ void gl::StreamBuffer::Upload(GLenum target, const void* data, std::size_t bytes
 bool Renderer::Impl::Init(std::string& error) {
     context = gl::Context::Create(config, error);
     if (!context) return false;
+    // GULCH_STATIC_BATCH=0 draws every run instanced, to compare a frame with and without it.
+    if (const char* batch = std::getenv("GULCH_STATIC_BATCH"); batch && std::string_view(batch) == "0") staticBatch.enabled = false;
     context->MakeCurrent();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

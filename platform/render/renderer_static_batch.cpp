@@ -75,7 +75,7 @@ void Renderer::Impl::PlanStaticBatch() {
         }
         const GpuMesh& mesh = meshes[first.mesh - 1];
         const std::size_t runVertices = mesh.vertices.size() * (end - start);
-        const bool still = memory->stillFrames >= kStillFrames;
+        const bool still = b.enabled && memory->stillFrames >= kStillFrames;
         if (rigid && still && vertices + runVertices <= kMaxVertices) {
             vertices += runVertices;
             b.merged.insert(b.merged.end(), opaqueOrder.begin() + std::ptrdiff_t(start), opaqueOrder.begin() + std::ptrdiff_t(end));
@@ -167,7 +167,9 @@ void Renderer::Impl::ReleaseStaticBatch() {
     if (b.vao) glDeleteVertexArrays(1, &b.vao);
     if (b.vbo) glDeleteBuffers(1, &b.vbo);
     if (b.ibo) glDeleteBuffers(1, &b.ibo);
+    const bool enabled = b.enabled;
     b = StaticBatch{};
+    b.enabled = enabled;
 }
 
 }  // namespace gulch::render

@@ -95,6 +95,7 @@ struct StaticBatch {
     std::vector<StaticVertex> vertexScratch;
     std::vector<std::uint32_t> indexScratch;
     std::uint32_t frame = 0;
+    bool enabled = true;
 };
 
 struct BlobInstance {

@@ -136,6 +136,26 @@ TEST_F(PhysicsComponents, CodeMovedStaticColliderFollowsItsTransform) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"zone exit body"}));
 }
 
+// A pooled item: switched off, moved and resized while off (nothing follows it then), and
+// switched on where and as it now is, from its first step back.
+TEST_F(PhysicsComponents, ColliderSwitchedOffCatchesUpWhenItComesOn) {
+    SceneObject* zone = Zone("zone", Vec3(10.f, 0.f, 0.f));
+    Mover("body", Vec3(0.f));
+    Steps(1);
+    zone->SetActive(false);
+    Steps(2);
+    zone->GetTransform().SetPosition(Vec3(0.5f, 0.f, 0.f));
+    zone->GetComponent<BoxCollider>()->size = Vec3(1.f);
+    Steps(2);
+    EXPECT_TRUE(Take().empty()) << "a switched-off collider meets nothing";
+    zone->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"zone enter body"}));
+    Bounds b = zone->GetComponent<BoxCollider>()->Bounds();
+    EXPECT_NEAR(b.center.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
+}
+
 TEST_F(PhysicsComponents, VelocityDrivenCapsuleWalksAndStopsAtAWall) {
     auto* ground = engine.CreateObject("ground");
     ground->GetTransform().SetPosition(Vec3(0.f, -0.5f, 0.f));
