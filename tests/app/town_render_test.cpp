@@ -81,10 +81,11 @@ TEST(TownRender, APlayerSeesTheStreetAndTheCowboy) {
     Color32 street = At(s, int(s.feet.x), int(s.feet.y));
     EXPECT_TRUE(street.r > street.g && street.g > street.b && street.r > 120)
         << int(street.r) << "," << int(street.g) << "," << int(street.b);
-    // One call per model and per world-space canvas: the economy added the goods, pad and
-    // shell models and the pads' price canvases; resources that lose slices bring a model
-    // per slice (stump, three trunk slices, three crowns, berries, hay); the railway adds the
-    // station's countdown board and the wagons' price canvases.
+    // One call per model until the still ones join the static batch (after half a second;
+    // this frame comes before): the economy added the goods, pad and shell models;
+    // resources that lose slices bring a model per slice (stump, three trunk slices, three
+    // crowns, berries, hay); the railway adds the station's countdown board. The world-space
+    // canvases (price labels) share their calls, two textures each.
     EXPECT_LE(s.drawCalls, 76) << "the town's draw-call budget";
     EXPECT_GT(s.drawCalls, 5);
 }
