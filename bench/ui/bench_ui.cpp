@@ -3,6 +3,7 @@
 // layout pass and a hit test, each once per frame in the game.
 #include "malloc_count.h"
 #include "platform/render/font.h"
+#include "platform/render/scene/ui_text_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -87,7 +88,7 @@ struct HudFrame {
     Engine engine;
     std::unique_ptr<render::Font> font = render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     std::vector<ui::DrawItem> items;
-    std::vector<render::Font::Glyph> glyphs;
+    UiTextCache texts;
     Text* counter = nullptr;
     int graphics = 0;
 
@@ -152,29 +153,30 @@ struct HudFrame {
             if (d.kind != ui::DrawKind::Text) continue;
             render::TextStyle style;
             style.size = d.fontSize * d.unitScale;
-            glyphs.clear();
-            font->Layout(d.text, d.rect.position, style, glyphs);
-            benchmark::DoNotOptimize(glyphs.data());
+            benchmark::DoNotOptimize(texts.Glyphs(*font, d.source, 0, d.text, d.rect.position, style).data());
         }
+        texts.EndFrame();
     }
 };
 
-void ReportFrames(benchmark::State& state, const HudFrame& hud, long allocations) {
+void ReportFrames(benchmark::State& state, const HudFrame& hud, long allocations, std::uint64_t layoutsBefore) {
     state.counters["graphics"] = double(hud.graphics);
     state.counters["items"] = double(hud.items.size());
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.counters["text_layouts_per_frame"] = double(hud.texts.Layouts() - layoutsBefore) / double(state.iterations());
 }
 
 void BM_HudFrame500Unchanged(benchmark::State& state) {
     HudFrame hud;
     if (!hud.font) return state.SkipWithError("no font");
     long allocations = 0;
+    const std::uint64_t layoutsBefore = hud.texts.Layouts();
     for (auto _ : state) {
         const long before = bench::MallocCalls();
         hud.Run();
         allocations += bench::MallocCalls() - before;
     }
-    ReportFrames(state, hud, allocations);
+    ReportFrames(state, hud, allocations, layoutsBefore);
 }
 BENCHMARK(BM_HudFrame500Unchanged);
 
@@ -183,6 +185,7 @@ void BM_HudFrame500Counter(benchmark::State& state) {
     HudFrame hud;
     if (!hud.font) return state.SkipWithError("no font");
     long allocations = 0, frame = 0;
+    const std::uint64_t layoutsBefore = hud.texts.Layouts();
     char digits[16];
     for (auto _ : state) {
         const long before = bench::MallocCalls();
@@ -191,7 +194,7 @@ void BM_HudFrame500Counter(benchmark::State& state) {
         hud.Run();
         allocations += bench::MallocCalls() - before;
     }
-    ReportFrames(state, hud, allocations);
+    ReportFrames(state, hud, allocations, layoutsBefore);
 }
 BENCHMARK(BM_HudFrame500Counter);
 

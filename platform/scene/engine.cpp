@@ -301,6 +301,7 @@ void Engine::DestroyComponentNow(Component& c) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
             list.erase(it);
+            o.transform_->MarkTreeChanged();
             break;
         }
 }

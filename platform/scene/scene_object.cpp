@@ -32,6 +32,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(Component* c) {
     c->owner_ = this;
     components_.emplace_back(c);
+    transform_->MarkTreeChanged();
     if (Engine* e = Engine::Current()) e->OnComponentAttached(c);
 }
 

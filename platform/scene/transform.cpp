@@ -115,10 +115,20 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (engine) engine->OnReparented(me, old);
 }
 
-void Transform::AddChild(Transform& child) { child.siblingSlot_ = children_.PushBack(&child); }
+void Transform::MarkTreeChanged() {
+    static std::uint64_t clock = 0;
+    const std::uint64_t stamp = ++clock;
+    for (Transform* t = this; t; t = t->parent_) t->treeVersion_ = stamp;
+}
+
+void Transform::AddChild(Transform& child) {
+    child.siblingSlot_ = children_.PushBack(&child);
+    MarkTreeChanged();
+}
 
 void Transform::RemoveChild(Transform& child) {
     if (children_.Remove(child.siblingSlot_, &child)) CompactChildren();
+    MarkTreeChanged();
 }
 
 void Transform::CompactChildren() const {
@@ -149,6 +159,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
     for (std::size_t i = 0; i < s.size(); ++i) s[i]->siblingSlot_ = i;
+    parent_->MarkTreeChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
