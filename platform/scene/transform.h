@@ -74,13 +74,6 @@ public:
 
     // Bumped whenever the world pose may have changed (physics sync uses it).
     std::uint64_t Version() const { return version_; }
-    // Changes whenever the shape of the hierarchy below (and on) this transform
-    // changes: a child added, removed or moved among its siblings, a component
-    // added or removed. Values come from one process-wide clock, so a subtree
-    // never shows an old value again. Caches of a subtree's layout key on it.
-    std::uint64_t TreeVersion() const { return treeVersion_; }
-    // Stamps this transform and its ancestors with a new tree version.
-    void MarkTreeChanged();
 
 private:
     friend class SceneObject;
@@ -103,7 +96,6 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     std::uint64_t version_ = 0;
-    std::uint64_t treeVersion_ = 0;
 };
 
 }  // namespace gulch

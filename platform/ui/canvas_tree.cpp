@@ -11,7 +11,7 @@ void CanvasTree::Refresh(SceneObject& root) {
     Add(root, -1);
     local.resize(nodes.size());
     states.resize(nodes.size());
-    version_ = root.GetTransform().TreeVersion();
+    version_ = TreeVersion(root.GetTransform());
     root_ = root.Id();
 }
 

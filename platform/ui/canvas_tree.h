@@ -3,10 +3,11 @@
 // parents before children, siblings in order) with their UI components
 // already found. The layout pass and the draw list walk this list every frame
 // instead of the hierarchy; it is rebuilt only after the canvas's hierarchy
-// changed shape (Transform::TreeVersion), so a steady HUD finds nothing again.
+// changed shape (see tree_version.h), so a steady HUD finds nothing again.
 // Activity and enabled flags are read live on every walk.
 #include "platform/ui/hierarchy.h"
 #include "platform/ui/parts.h"
+#include "platform/scene/tree_version.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     // Rebuilds the list when the hierarchy under `root` changed shape since the last call.
     void Refresh(SceneObject& root);
     // Whether the hierarchy changed shape since the list was built (a game callback in the middle of a walk).
-    bool Stale(const SceneObject& root) const { return root.GetTransform().TreeVersion() != version_ || root_ != root.Id(); }
+    bool Stale(const SceneObject& root) const { return TreeVersion(root.GetTransform()) != version_ || root_ != root.Id(); }
     // The node of `id`, or -1.
     std::int32_t IndexOf(ObjectId id) const;
 

@@ -117,6 +117,8 @@ void RectTransform::Remeasure(const layout::Rect* parentLocal) {
     Transform* parent = GetTransform().Parent();
     ObjectId pid = parent ? parent->Id() : ObjectId{};
     Vec2 live = AnchorReferenceIn(parentLocal);
+    // Already measured against this very reference: nothing moves (the common, steady case).
+    if (anchorReferenceSet && measured_ && measuredParent_ == pid && live == anchorReference) return;
     if (!anchorReferenceSet) ShiftLocal(live);
     else if (measured_ && measuredParent_ == pid) ShiftLocal(live - anchorReference);
     // A copy, or an element moved to another parent, stays where its Transform is.
