@@ -12,7 +12,12 @@ namespace gulch::test {
 namespace {
 
 class SettledFrameTest : public UiTest, public ::testing::WithParamInterface<int> {
-protected:
+public:
+    // The table of changes below reaches into the fixture.
+    using UiTest::Add;
+    using UiTest::engine;
+    using UiTest::MakeElement;
+
     void SetUp() override {
         UiTest::SetUp();
         canvas = MakeCanvas("Hud");
@@ -25,6 +30,7 @@ protected:
         icon = &MakeElement("Icon", &panel->GetSceneObject(), {{0, 1}, {0, 1}, {0, 1}, {40, 40}, {10, -10}});
         iconImage = &Add<Image>(*icon);
         other = &MakeElement("Other", canvas, {{1, 0}, {1, 0}, {1, 0}, {300, 300}, {-50, 50}});
+        Add<Image>(*other);
         grid = &MakeElement("Grid", canvas, {{0, 0}, {0, 0}, {0, 0}, {330, 100}, {10, 10}});
         auto& layout = Add<GridLayoutGroup>(*grid);
         layout.cellSize = {100, 100};
@@ -69,44 +75,50 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"text", [](auto& t) { t.label->text = "1234567"; },
-     [](auto& t) { EXPECT_EQ(t.Item(*t.label)->text, "1234567"); }},
-    {"anchors", [](auto& t) { t.icon->SetAnchors({1, 0}, {1, 0}); },
-     [](auto& t) {
+    {"text", [](SettledFrameTest& t) { t.label->text = "1234567"; },
+     [](SettledFrameTest& t) { EXPECT_EQ(t.Item(*t.label)->text, "1234567"); }},
+    {"anchors", [](SettledFrameTest& t) { t.icon->SetAnchors({1, 0}, {1, 0}); },
+     [](SettledFrameTest& t) {
          // Bottom-right of the panel, which spans y 1700..1900 on screen.
          EXPECT_NEAR(t.Item(*t.iconImage)->rect.position.x, 20 + 400 + 10, 1e-3);
          EXPECT_NEAR(t.Item(*t.iconImage)->rect.position.y, 1700 - 10 - 40, 1e-3);
      }},
-    {"parent size", [](auto& t) { t.panel->SetSizeDelta({600, 300}); },
-     [](auto& t) { ExpectRect(t.Item(*t.label)->rect, 30, 1610, 580, 280); }},
-    {"new parent", [](auto& t) { t.icon->GetTransform().SetParent(&t.other->GetTransform(), false); },
-     [](auto& t) {
+    {"parent size", [](SettledFrameTest& t) { t.panel->SetSizeDelta({600, 300}); },
+     [](SettledFrameTest& t) { ExpectRect(t.Item(*t.label)->rect, 30, 1610, 580, 280); }},
+    {"new parent", [](SettledFrameTest& t) { t.icon->GetTransform().SetParent(&t.other->GetTransform(), false); },
+     [](SettledFrameTest& t) {
          ASSERT_NE(t.Item(*t.iconImage), nullptr);
          EXPECT_EQ(t.items[t.items.size() - 3].source, t.iconImage->Id());  // now drawn above Other
      }},
-    {"graphic disabled", [](auto& t) { t.label->SetEnabled(false); },
-     [](auto& t) { EXPECT_EQ(t.Item(*t.label), nullptr); }},
-    {"object inactive", [](auto& t) { t.panel->GetSceneObject().SetActive(false); },
-     [](auto& t) {
+    {"graphic disabled", [](SettledFrameTest& t) { t.label->SetEnabled(false); },
+     [](SettledFrameTest& t) { EXPECT_EQ(t.Item(*t.label), nullptr); }},
+    {"object inactive", [](SettledFrameTest& t) { t.panel->GetSceneObject().SetActive(false); },
+     [](SettledFrameTest& t) {
          EXPECT_EQ(t.Item(*t.panelImage), nullptr);
          EXPECT_EQ(t.Item(*t.iconImage), nullptr);
      }},
-    {"screen size", [](auto&) { ui::SetScreenSize(540, 960); },
-     [](auto& t) { ExpectRect(t.Item(*t.panelImage)->rect, 10, 850, 200, 100); }},
-    {"colour and sprite", [](auto& t) {
+    {"screen size", [](SettledFrameTest&) { ui::SetScreenSize(540, 960); },
+     [](SettledFrameTest& t) { ExpectRect(t.Item(*t.panelImage)->rect, 10, 850, 200, 100); }},
+    {"colour and sprite", [](SettledFrameTest& t) {
          t.iconImage->color = Color{1, 0, 0, 0.5f};
          t.iconImage->sprite = "wood";
      },
-     [](auto& t) {
+     [](SettledFrameTest& t) {
          EXPECT_FLOAT_EQ(t.Item(*t.iconImage)->color.a, 0.5f);
          EXPECT_EQ(t.Item(*t.iconImage)->sprite, "wood");
      }},
-    {"component added", [](auto& t) { t.other->GetSceneObject().AddComponent<Text>()->text = "new"; },
-     [](auto& t) { EXPECT_EQ(t.items.back().text, "new"); }},
-    {"element destroyed", [](auto& t) { t.engine.DestroyImmediate(&t.icon->GetSceneObject()); },
-     [](auto& t) { EXPECT_EQ(t.items.size(), 5u); }},
-    {"grid child added", [](auto& t) { t.Add<Image>(t.MakeElement("Slot", &t.grid->GetSceneObject())); },
-     [](auto& t) { ExpectRect(t.items.back().rect, 230, 10, 100, 100); }},
+    {"component added", [](SettledFrameTest& t) { t.other->GetSceneObject().AddComponent<Text>()->text = "new"; },
+     [](SettledFrameTest& t) {
+         // Above the object's image, below the grid drawn after it.
+         EXPECT_EQ(t.items[t.items.size() - 3].text, "new");
+     }},
+    {"element destroyed", [](SettledFrameTest& t) { t.engine.DestroyImmediate(&t.icon->GetSceneObject()); },
+     [](SettledFrameTest& t) {
+         EXPECT_EQ(t.items.size(), 5u);
+         EXPECT_EQ(t.Item(*t.panelImage), &t.items[0]);
+     }},
+    {"grid child added", [](SettledFrameTest& t) { t.Add<Image>(t.MakeElement("Slot", &t.grid->GetSceneObject())); },
+     [](SettledFrameTest& t) { ExpectRect(t.items.back().rect, 230, 10, 100, 100); }},
 };
 
 TEST_P(SettledFrameTest, ChangeShowsInTheNextFrame) {
