@@ -25,7 +25,9 @@ STATIONS = {
     "Pad_Brewery": {"input": "Hay", "output": "Beer", "batch": 3, "time": 3.0, "tray": 9, "store": 6},
 }
 HOTEL = {"position": (-5.2, 34.0), "customers": 4}
-ROAMING = [((0, 16), (6, 10)), ((0, 38), (10, 4)), ((-12, 8), (3, 12))]
+# Squares clear of every building, so a customer's random goal is always a place to stand:
+# the middle of the street, the open ground past the beer stall, the lane by the wood.
+ROAMING = [((0, 16), (6, 10)), ((2.5, 39.5), (6, 3)), ((-14, 9), (3, 10))]
 TUTORIAL_NEVER = 1_000_000_000  # a step that no gathering ends
 
 

@@ -38,23 +38,23 @@ PADS = [
     {"name": "Pad_BankVault", "title": "Bank Vault +10", "position": (-3.0, 19.0), "ring": 1,
      "price": [("Coin", 40)], "opens": ("VaultSign", "money_stack", 1.0),
      "on_unlock": [{"target": "Town/Economy/BankPile", "call": "UpgradeLayout", "arg": 10}]},
-    {"name": "Pad_BeerStall", "title": "Beer Stall", "position": (-3.0, 29.0), "ring": 2,
+    {"name": "Pad_BeerStall", "title": "Beer Stall", "position": (-1.5, 29.0), "ring": 2,
      "price": [("Coin", 260), ("Wood", 15)], "opens": ("BeerStall", "building/brewery", 0.5)},
-    {"name": "Pad_HayBarn", "title": "Hay Barn", "position": (3.0, 29.0), "ring": 2,
+    {"name": "Pad_HayBarn", "title": "Hay Barn", "position": (15.5, 21.0), "ring": 2,
      "price": [("Coin", 260)], "opens": ("HayBarn", "building/stable", 0.45),
      "makes_available": ["Pad_Brewery"]},
     # Commerce: upgrades and stations (tools/town/commerce.py builds what they open).
-    # The two ring-2 pads by the street's first buildings stand clear of their walls (z 1.5 on),
-    # so the cowboy can step onto them.
-    {"name": "Pad_FruitStandPlus", "title": "Fruit Stand +5", "position": (-8.0, 1.2), "ring": 2,
+    # The two ring-2 pads by the street's first buildings stand in front of the square, clear of
+    # the general store's and the sheriff's walls and of the shops beside them.
+    {"name": "Pad_FruitStandPlus", "title": "Fruit Stand +5", "position": (-9.5, -1.5), "ring": 2,
      "price": [("Coin", 90)], "opens": ("FruitStandSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Economy/Pads/Pad_FruitStand/FruitStand", "call": "UpgradeShop", "arg": 5}]},
-    {"name": "Pad_Gunsmith", "title": "Gunsmith", "position": (8.0, 1.2), "ring": 2,
+    {"name": "Pad_Gunsmith", "title": "Gunsmith", "position": (10.5, -1.0), "ring": 2,
      "price": [("Coin", 250), ("Wood", 12)], "opens": ("Gunsmith", "building/gunsmith", 0.5)},
     {"name": "Pad_Brewery", "title": "Brewery", "position": (3.0, 21.0), "ring": 2,
      "price": [("Coin", 260)], "opens": ("Brewery", "building/brewery", 0.45),
      "makes_available": ["Pad_HayCutter"]},
-    {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-4.0, 36.5), "ring": 1,
+    {"name": "Pad_HotelWing", "title": "Hotel +2 guests", "position": (-3.5, 38.8), "ring": 1,
      "price": [("Coin", 245)], "opens": ("HotelSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
     # Allies (tools/town/allies.py builds the office and the stable): their counts are replayed
@@ -101,7 +101,7 @@ PADS = [
     {"name": "Pad_Wagon1", "title": "Fruit Wagon", "position": (-16.5, 44.5), "ring": 2,
      "price": [("Coin", 265), ("Wood", 15)], "opens": ("Wagon1Sign", "pad/plus", 1.0),
      "unlock_event": [{"target": "Town/Railway/Train", "call": "UnlockBuggy", "arg": 1}]},
-    {"name": "Pad_WagonHand", "title": "Wagon Hand", "position": (-7.5, 40.5), "ring": 2,
+    {"name": "Pad_WagonHand", "title": "Wagon Hand", "position": (-7.5, 43.5), "ring": 2,
      "price": [("Coin", 245)], "opens": ("WagonHandSign", "pad/plus", 1.0),
      "unlock_event": [{"target": "Town/Railway/WagonHand", "call": "GotoStore"}]},
 ]
