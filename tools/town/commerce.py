@@ -13,10 +13,10 @@ CALL_EVENT = "CallCustomer"
 
 # name of the pad, stands [(kind, capacity, price, (min, max) order)], money pile capacity
 SHOPS = {
-    "Pad_FruitStand": {"stands": [("DragonFruit", 12, 3, (1, 3))], "money": 24},
-    "Pad_Lumberyard": {"stands": [("Wood", 16, 2, (2, 4)), ("Revolver", 6, 12, (1, 2))], "money": 30},
-    "Pad_HayBarn": {"stands": [("Hay", 16, 2, (2, 5))], "money": 30},
-    "Pad_BeerStall": {"stands": [("Beer", 10, 8, (1, 3))], "money": 30},
+    "Pad_FruitStand": {"stands": [("DragonFruit", 12, 3, (1, 3))], "money": 36},
+    "Pad_Lumberyard": {"stands": [("Wood", 16, 2, (2, 4)), ("Revolver", 6, 15, (1, 2))], "money": 45},
+    "Pad_HayBarn": {"stands": [("Hay", 16, 3, (2, 5))], "money": 45},
+    "Pad_BeerStall": {"stands": [("Beer", 10, 10, (1, 3))], "money": 45},
 }
 # The gunsmith opens the lumberyard's revolver stand (its replayed unlock event).
 OPEN_STANDS = {"Pad_Gunsmith": [("Town/Economy/Pads/Pad_Lumberyard/Lumberyard", 1)]}
@@ -27,7 +27,7 @@ STATIONS = {
 HOTEL = {"position": (-5.2, 34.0), "customers": 4}
 # Squares clear of every building, so a customer's random goal is always a place to stand:
 # the middle of the street, the open ground past the beer stall, the lane by the wood.
-ROAMING = [((0, 16), (6, 10)), ((2.5, 39.5), (6, 3)), ((-14, 9), (3, 10))]
+ROAMING = [((0, 16), (6, 10)), ((3.5, 39.5), (4, 3)), ((-14, 9), (3, 10))]
 TUTORIAL_NEVER = 1_000_000_000  # a step that no gathering ends
 
 
