@@ -26,8 +26,8 @@ STATIONS = {
 }
 HOTEL = {"position": (-5.2, 34.0), "customers": 4}
 # Squares clear of every building, so a customer's random goal is always a place to stand:
-# the middle of the street, the open ground past the beer stall, the lane by the wood.
-ROAMING = [((0, 16), (6, 10)), ((4.5, 40), (3, 3)), ((-14, 9), (3, 10))]
+# the middle of the street, the east lot past the hay barn, the lane by the wood.
+ROAMING = [((0, 16), (6, 10)), ((15.5, 31), (4, 4)), ((-14, 9), (3, 10))]
 TUTORIAL_NEVER = 1_000_000_000  # a step that no gathering ends
 
 
