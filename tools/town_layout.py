@@ -21,6 +21,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CAMERA_UP, CAMERA_BACK = 10.0, 10.0   # CameraRig's offset from the cowboy
 CHEST = 1.0           # the height on the cowboy that must stay in view
 WALKER = 0.4          # the cowboy's capsule radius; customers are 0.35
+SPAWN_CLEAR = 1.5     # customers come out in twos and threes: room for them to pass one another
 QUEUE_SLOTS = 3       # ShopQueue.maxCustomer: slots 0..2, one metre apart along its forward
 
 
@@ -158,8 +159,11 @@ def check(nodes):
     for label, r in spots(nodes):
         if r[0] < x0 + WALKER or r[1] < z0 + WALKER or r[2] > x1 - WALKER or r[3] > z1 - WALKER:
             faults.append(f"{label} lies outside the play area")
+        spawn = "/Hotel/Spawn_" in label
         for fp, fr in fps:
-            need = 0.0 if owner(label, fp) else WALKER
+            if spawn and fp.endswith("/Street/Hotel"):
+                continue  # customers walk out of the hotel's own door
+            need = 0.0 if owner(label, fp) else SPAWN_CLEAR if spawn else WALKER
             if gap(r, fr) < need:
                 faults.append(f"{label} is {'inside' if gap(r, fr) < 0 else 'against'} {fp}")
     for label, r in spots(nodes):

@@ -76,7 +76,8 @@ class TownLayout(unittest.TestCase):
             {"name": "Spawn_0", "position": [0, 0, 0]}, {"name": "Spawn_1", "position": [0, 0, 3]}]}]}
         found = faults([building("Wall", -3, 8.4, 2, 2)], [shop], [hotel])
         self.assertIn("Town/Commerce/Hotel/Spawn_0 is inside Town/Economy/Pads/Pad_Beer/Beer/Model", found)
-        self.assertNotIn("Town/Commerce/Hotel/Spawn_1 is inside Town/Economy/Pads/Pad_Beer/Beer/Model", found)
+        self.assertIn("Town/Commerce/Hotel/Spawn_1 is against Town/Economy/Pads/Pad_Beer/Beer/Model", found,
+                      "a door a metre from a shop leaves the customers no room to pass")
         self.assertIn("Town/Economy/Pads/Pad_Beer/Beer/Queue slot 2 is inside Town/Street/Wall", found)
         self.assertFalse(any("Beer/Queue slot 0" in f for f in found), "a shop's own line stands against it")
 

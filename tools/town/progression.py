@@ -39,7 +39,7 @@ PADS = [
      "price": [("Coin", 40)], "opens": ("VaultSign", "money_stack", 1.0),
      "on_unlock": [{"target": "Town/Economy/BankPile", "call": "UpgradeLayout", "arg": 10}]},
     # The later shops bring their own guests to the hotel: late income grows with the town.
-    {"name": "Pad_BeerStall", "title": "Beer Stall", "position": (-1.5, 29.0), "ring": 2,
+    {"name": "Pad_BeerStall", "title": "Beer Stall", "position": (-0.5, 29.0), "ring": 2,
      "price": [("Coin", 260), ("Wood", 15)], "opens": ("BeerStall", "building/brewery", 0.5),
      "makes_available": ["Pad_BeerStallPlus", "Pad_HotelWing3"],
      "on_unlock": [{"target": "Town/Commerce/Hotel", "call": "UpgradeHouse", "arg": 2}]},
@@ -56,7 +56,7 @@ PADS = [
     {"name": "Pad_LumberyardPlus", "title": "Lumberyard +5", "position": (1.0, 2.2), "ring": 2,
      "price": [("Coin", 180)], "opens": ("LumberyardSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Economy/Pads/Pad_Lumberyard/Lumberyard", "call": "UpgradeShop", "arg": 5}]},
-    {"name": "Pad_BeerStallPlus", "title": "Beer Stall +5", "position": (4.0, 31.5), "ring": 2,
+    {"name": "Pad_BeerStallPlus", "title": "Beer Stall +5", "position": (-3.6, 25.5), "ring": 2,
      "price": [("Coin", 155)], "opens": ("BeerStallSign", "pad/plus", 1.0),
      "on_unlock": [{"target": "Town/Economy/Pads/Pad_BeerStall/BeerStall", "call": "UpgradeShop", "arg": 5}]},
     {"name": "Pad_FruitStandPlus2", "title": "Fruit Stand +5", "position": (-3.8, 2.6), "ring": 2,
