@@ -3,7 +3,7 @@
 // their bullets. Simulation time per headless frame, heap allocations per
 // steady frame, and the whole window frame (events, step, draw, present) with
 // its draw calls.
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "app/game.h"
 #include "battle/battle_controller.h"
 #include "battle/bullet.h"
@@ -66,6 +66,7 @@ void BM_BattleLevelHeadlessFrame(benchmark::State& state) {
     int cowboys = 0, waves = 0;
     if (!Prepare(game, error, cowboys, waves)) return state.SkipWithError(error.c_str());
     Engine& e = game.GetEngine();
+    gulch::bench::TraceSteadyFrames(e);
     long allocations = 0;
     for (auto _ : state) {
         const long before = gulch::bench::MallocCalls();
