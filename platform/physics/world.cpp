@@ -338,7 +338,10 @@ void World::SetBodyPose(BodyId id, const BodyPose& pose) {
         b->aabbQueued = true;
         w.staleAabbs.push_back(id.index);
     }
-    w.bodyTriggersStale = true;
+    if (!b->triggersQueued) {
+        b->triggersQueued = true;
+        w.movedBodies.push_back(id.index);
+    }
 }
 
 BodyPose World::GetBodyPose(BodyId id) const {

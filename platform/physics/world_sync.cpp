@@ -166,7 +166,7 @@ void World::Impl::Sync(bool stepping) {
         if (b.live && b.rebuild) RebuildBody(dirtyBodies[i]);
     }
     dirtyBodies.clear();
-    if (bodyTriggersStale) PlaceBodyTriggers();
+    PlaceBodyTriggers();
     retiredShapes.clear();
 }
 
@@ -297,18 +297,26 @@ void World::Impl::RebuildBody(std::uint32_t slot) {
     b.inWorld = true;
 }
 
-void World::Impl::PlaceBodyTriggers() {
-    bodyTriggersStale = false;
-    for (std::uint32_t i = 0; i < bodies.Size(); ++i) {
-        BodySlot& b = bodies[i];
-        if (!b.live) continue;
-        for (std::uint32_t cs : b.colliders) {
-            ColliderSlot& c = colliders[cs];
-            if (!c.objectInWorld) continue;
-            c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
-            world.updateSingleAabb(c.object.get());
-        }
+void World::Impl::PlaceTriggersOf(BodySlot& b) {
+    for (std::uint32_t cs : b.colliders) {
+        ColliderSlot& c = colliders[cs];
+        if (!c.objectInWorld) continue;
+        c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
+        world.updateSingleAabb(c.object.get());
     }
+}
+
+void World::Impl::PlaceBodyTriggers() {
+    for (std::uint32_t slot : movedBodies) {
+        BodySlot& b = bodies[slot];
+        b.triggersQueued = false;
+        if (b.live && !bodyTriggersStale) PlaceTriggersOf(b);
+    }
+    movedBodies.clear();
+    if (!bodyTriggersStale) return;
+    bodyTriggersStale = false;
+    for (std::uint32_t i = 0; i < bodies.Size(); ++i)
+        if (bodies[i].live) PlaceTriggersOf(bodies[i]);
 }
 
 }  // namespace gulch::physics
