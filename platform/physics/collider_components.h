@@ -50,6 +50,8 @@ private:
     int syncedLayer_ = -1;
     bool syncedTrigger_ = false;
     std::size_t slot_ = 0;  // index in the system's list
+    std::size_t enabledSlot_ = 0;  // index in its list of enabled colliders
+    bool listedEnabled_ = false;
 };
 
 // A box of `size` (full edge lengths) around `center`.

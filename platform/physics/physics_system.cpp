@@ -81,11 +81,15 @@ PhysicsSystem* Install(Engine& engine) {
 PhysicsSystem::PhysicsSystem() {
     world_.SetLayers(physics::GameLayers());
     colliders_.reserve(1024);
+    enabledColliders_.reserve(1024);
     bodies_.reserve(128);
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : colliders_) c->system_ = nullptr;
+    for (Collider* c : colliders_) {
+        c->system_ = nullptr;
+        c->listedEnabled_ = false;
+    }
     for (Rigidbody* b : bodies_) b->system_ = nullptr;
 }
 
@@ -114,6 +118,8 @@ void PhysicsSystem::Unregister(Collider& c) {
     if (c.system_ != this) return;
     world_.DestroyCollider(c.id_);
     SlotListRemove(colliders_, c, &Collider::slot_);
+    if (c.listedEnabled_) SlotListRemove(enabledColliders_, c, &Collider::enabledSlot_);
+    c.listedEnabled_ = false;
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
@@ -123,6 +129,9 @@ void PhysicsSystem::SetColliderEnabled(Collider& c, bool enabled) {
     if (c.system_ != this) return;
     if (enabled) Refresh(c);
     world_.SetEnabled(c.id_, enabled);
+    if (enabled && !c.listedEnabled_) SlotListAdd(enabledColliders_, c, &Collider::enabledSlot_);
+    else if (!enabled && c.listedEnabled_) SlotListRemove(enabledColliders_, c, &Collider::enabledSlot_);
+    c.listedEnabled_ = enabled;
 }
 
 void PhysicsSystem::Register(Rigidbody& b) {
@@ -239,7 +248,16 @@ void PhysicsSystem::ResolveAttachments() {
 void PhysicsSystem::SyncTransforms() {
     for (Rigidbody* b : bodies_) SyncBody(*b);
     if (attachmentsDirty_) ResolveAttachments();
-    for (Collider* c : colliders_) Refresh(*c);
+    for (Collider* c : enabledColliders_) Refresh(*c);
+}
+
+void PhysicsSystem::SyncForQuery() {
+    // A body on an inactive object carries only disabled colliders, which no
+    // query sees; the next step brings it up to date.
+    for (Rigidbody* b : bodies_)
+        if (b->GetSceneObject().ActiveInHierarchy()) SyncBody(*b);
+    if (attachmentsDirty_) ResolveAttachments();
+    for (Collider* c : enabledColliders_) Refresh(*c);
 }
 
 void PhysicsSystem::WriteBack() {
@@ -312,7 +330,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
     std::vector<Collider*> out;
     PhysicsSystem* s = CurrentOrWarn("OverlapSphere");
     if (!s) return out;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::ColliderId> ids;
     s->World().OverlapSphere(center, radius, layerMask, includeTriggers, ids);
     out.reserve(ids.size());
@@ -326,7 +344,7 @@ std::size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector
     out.clear();
     PhysicsSystem* s = CurrentOrWarn("OverlapSphere");
     if (!s) return 0;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::ColliderId> ids;
     s->World().OverlapSphere(center, radius, layerMask, includeTriggers, ids);
     for (physics::ColliderId id : ids)
@@ -339,7 +357,7 @@ std::size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float
     out.clear();
     PhysicsSystem* s = CurrentOrWarn("RaycastAll");
     if (!s) return 0;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::RaycastHit> hits;
     s->World().RaycastAll(origin, direction, maxDistance, layerMask, includeTriggers, hits);
     for (const physics::RaycastHit& h : hits)
@@ -351,7 +369,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
                                            std::uint32_t layerMask, bool includeTriggers) {
     PhysicsSystem* s = CurrentOrWarn("Raycast");
     if (!s) return std::nullopt;
-    s->SyncTransforms();
+    s->SyncForQuery();
     auto hit = s->World().Raycast(origin, direction, maxDistance, layerMask, includeTriggers);
     if (!hit) return std::nullopt;
     Collider* c = s->ColliderOf(hit->collider);

@@ -1,6 +1,7 @@
 // Public calls of World: slot bookkeeping and setters. Bullet objects are
 // brought up to date lazily by Impl::Sync (world_sync.cpp).
 #include "platform/core/log.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/world_impl.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ World::Impl::~Impl() {
 
 // --- world -------------------------------------------------------------
 
-World::World() : impl_(std::make_unique<Impl>()) {}
+World::World() : impl_((UseBulletBlockPools(), std::make_unique<Impl>())) {}
 World::~World() = default;
 
 void World::SetGravity(const Vec3& gravity) {
@@ -337,7 +338,10 @@ void World::SetBodyPose(BodyId id, const BodyPose& pose) {
         b->aabbQueued = true;
         w.staleAabbs.push_back(id.index);
     }
-    w.bodyTriggersStale = true;
+    if (!b->triggersQueued) {
+        b->triggersQueued = true;
+        w.movedBodies.push_back(id.index);
+    }
 }
 
 BodyPose World::GetBodyPose(BodyId id) const {

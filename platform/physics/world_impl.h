@@ -90,6 +90,7 @@ struct BodySlot {
     bool rebuild = false;
     bool queued = false;
     bool aabbQueued = false;  // in staleAabbs
+    bool triggersQueued = false;  // in movedBodies
 };
 
 // One overlapping collider pair, ordered by creation serials.
@@ -150,7 +151,11 @@ struct World::Impl {
     std::vector<std::uint32_t> staleAabbs;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after Sync
     bool refilterAll = false;
-    bool bodyTriggersStale = false;
+    bool bodyTriggersStale = false;  // every body moved (a step ran): all riders need placing
+    // Bodies given a pose since their riding triggers were last placed. Bullets
+    // move one by one between their ray casts: each cast places only the riders
+    // of the bodies that moved, not those of every body.
+    std::vector<std::uint32_t> movedBodies;
 
     std::vector<OverlapPair> previousPairs;
     std::vector<OverlapPair> currentPairs;
@@ -178,6 +183,7 @@ struct World::Impl {
     void SyncCollider(std::uint32_t slot);
     void RebuildBody(std::uint32_t slot);
     void PlaceBodyTriggers();
+    void PlaceTriggersOf(BodySlot& b);
     void RemoveObject(ColliderSlot& c);
     void RemoveBody(BodySlot& b);
     btTransform OwnerWorld(const ColliderSlot& c) const;

@@ -31,16 +31,45 @@ Vec4 ScaledDims(const Shape& s, const Vec3& scale) {
     return {1.f, 0.f, 0.f, 0.f};
 }
 
+// Bullet keeps the margin inside the box; thin boxes need a thin margin.
+float BoxMargin(const Vec4& d) { return std::min(0.04f, std::min({d.y, d.z, d.w}) * 0.5f); }
+
 std::unique_ptr<btCollisionShape> MakeShape(const Vec4& d) {
     if (d.x == 0.f) {
         auto box = std::make_unique<btBoxShape>(btVector3(d.y, d.z, d.w));
-        // Bullet keeps the margin inside the box; thin boxes need a thin margin.
-        float smallest = std::min({d.y, d.z, d.w});
-        box->setMargin(std::min(0.04f, smallest * 0.5f));
+        box->setMargin(BoxMargin(d));
         return box;
     }
     if (d.x == 2.f) return std::make_unique<btCapsuleShape>(d.y, d.z * 2.f);
     return std::make_unique<btSphereShape>(d.y);
+}
+
+// Gives a shape made by MakeShape the dimensions `d`, leaving it as MakeShape(d)
+// would have made it; false when `d` is of another kind.
+bool ResizeShape(btCollisionShape& shape, const Vec4& d) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            if (d.x != 0.f) return false;
+            auto& box = static_cast<btBoxShape&>(shape);
+            const float margin = BoxMargin(d);
+            box.setMargin(margin);
+            box.setImplicitShapeDimensions(btVector3(d.y, d.z, d.w) - btVector3(margin, margin, margin));
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            if (d.x != 1.f) return false;
+            static_cast<btSphereShape&>(shape).setUnscaledRadius(d.y);
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            if (d.x != 2.f) return false;
+            // A capsule's margin is its radius; its own setMargin ignores changes.
+            auto& capsule = static_cast<btCapsuleShape&>(shape);
+            capsule.setImplicitShapeDimensions(btVector3(d.y, d.z, d.y));
+            capsule.btConvexInternalShape::setMargin(d.y);
+            return true;
+        }
+        default: return false;
+    }
 }
 
 bool NearlyEqual(const btTransform& a, const btTransform& b) {
@@ -94,9 +123,12 @@ Bounds World::Impl::ColliderBounds(const ColliderSlot& c) const {
 bool World::Impl::BuildShape(ColliderSlot& c) {
     const Vec4 d = ScaledDims(c.shape, c.pose.scale);
     if (c.btShape && glm::all(glm::lessThan(glm::abs(d - c.builtDims), Vec4(1e-6f)))) return false;
+    c.builtDims = d;
+    // Items grow and shrink every frame while they fly: a shape of the same
+    // kind takes its new size in place, without a new shape or broadphase proxy.
+    if (c.btShape && ResizeShape(*c.btShape, d)) return true;
     if (c.btShape) retiredShapes.push_back(std::move(c.btShape));
     c.btShape = MakeShape(d);
-    c.builtDims = d;
     return true;
 }
 
@@ -134,7 +166,7 @@ void World::Impl::Sync(bool stepping) {
         if (b.live && b.rebuild) RebuildBody(dirtyBodies[i]);
     }
     dirtyBodies.clear();
-    if (bodyTriggersStale) PlaceBodyTriggers();
+    PlaceBodyTriggers();
     retiredShapes.clear();
 }
 
@@ -173,8 +205,8 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
     }
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *c.object;
-    const bool reinsert = !c.objectInWorld || reshaped || (bits & kDirtyFilter) ||
-                          o.getCollisionShape() != c.btShape.get();
+    // A shape resized in place keeps its proxy: the box refresh below covers it.
+    const bool reinsert = !c.objectInWorld || (bits & kDirtyFilter) || o.getCollisionShape() != c.btShape.get();
     if (reinsert) RemoveObject(c);
     o.setCollisionShape(c.btShape.get());
     o.setWorldTransform(OwnerWorld(c) * CenterOffset(c));
@@ -265,18 +297,26 @@ void World::Impl::RebuildBody(std::uint32_t slot) {
     b.inWorld = true;
 }
 
-void World::Impl::PlaceBodyTriggers() {
-    bodyTriggersStale = false;
-    for (std::uint32_t i = 0; i < bodies.Size(); ++i) {
-        BodySlot& b = bodies[i];
-        if (!b.live) continue;
-        for (std::uint32_t cs : b.colliders) {
-            ColliderSlot& c = colliders[cs];
-            if (!c.objectInWorld) continue;
-            c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
-            world.updateSingleAabb(c.object.get());
-        }
+void World::Impl::PlaceTriggersOf(BodySlot& b) {
+    for (std::uint32_t cs : b.colliders) {
+        ColliderSlot& c = colliders[cs];
+        if (!c.objectInWorld) continue;
+        c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
+        world.updateSingleAabb(c.object.get());
     }
+}
+
+void World::Impl::PlaceBodyTriggers() {
+    for (std::uint32_t slot : movedBodies) {
+        BodySlot& b = bodies[slot];
+        b.triggersQueued = false;
+        if (b.live && !bodyTriggersStale) PlaceTriggersOf(b);
+    }
+    movedBodies.clear();
+    if (!bodyTriggersStale) return;
+    bodyTriggersStale = false;
+    for (std::uint32_t i = 0; i < bodies.Size(); ++i)
+        if (bodies[i].live) PlaceTriggersOf(bodies[i]);
 }
 
 }  // namespace gulch::physics
