@@ -244,6 +244,9 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : bodies_) {
+        // A body asleep has not moved and has no speed: once that is written,
+        // leave its transform (and its colliders) alone.
+        if (b->velocity == Vec3(0.f) && b->angularVelocity == Vec3(0.f) && world_.IsSleeping(b->id_)) continue;
         if (!b->isKinematic) {
             physics::BodyPose p = world_.GetBodyPose(b->id_);
             Transform& t = b->GetTransform();
