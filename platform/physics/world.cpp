@@ -75,13 +75,14 @@ World::~World() = default;
 
 void World::SetGravity(const Vec3& gravity) {
     impl_->gravity = gravity;
-    // Bodies that opted out of gravity carry BT_DISABLE_WORLD_GRAVITY and keep zero.
-    impl_->world.setGravity(ToBt(gravity));
     // A body resting under the old gravity may not rest under the new one.
+    // (Bullet hands the new gravity to awake bodies only: wake them first.)
     for (std::uint32_t i = 0; i < impl_->bodies.Size(); ++i) {
         BodySlot& b = impl_->bodies[i];
         if (b.live && !b.kinematic) b.rigid->activate(true);
     }
+    // Bodies that opted out of gravity carry BT_DISABLE_WORLD_GRAVITY and keep zero.
+    impl_->world.setGravity(ToBt(gravity));
 }
 Vec3 World::Gravity() const { return impl_->gravity; }
 

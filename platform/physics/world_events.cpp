@@ -3,7 +3,6 @@
 #include "platform/physics/world_impl.h"
 #include "platform/physics/convex_touch_impl.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -39,6 +38,14 @@ std::uint32_t World::Impl::ColliderOf(const btCollisionObject* object, int child
     return b.childColliders[static_cast<std::size_t>(childIndex)];
 }
 
+bool TriggerDispatcher::needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) {
+    // Bullet skips pairs of two sleeping objects, and its contact algorithms
+    // ask this before they keep any contacts. A trigger pair counts asleep or
+    // awake: a trigger keeps seeing a body resting inside it.
+    if ((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger) return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
+    return btCollisionDispatcher::needsCollision(o0, o1);
+}
+
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&TriggerDispatcher::NearCallback);
     touches.reserve(256);
@@ -68,18 +75,6 @@ bool ConvexPairTouches(const btConvexShape& c0, const btTransform& t0, const btC
     return apart ? r.distance <= c0.getMargin() + c1.getMargin() : r.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
-// Bullet's contact pass for one pair, without its rule that two sleeping
-// objects skip it: a trigger keeps seeing a body resting inside it.
-void UpdateContacts(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
-                    const btCollisionObject* o0, const btCollisionObject* o1) {
-    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return;
-    btManifoldResult result(&w0, &w1);
-    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
-}
-
 }  // namespace
 
 void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -90,7 +85,7 @@ void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
-    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+    if (!dispatcher.needsCollision(o0, o1)) return;
     auto& self = static_cast<TriggerDispatcher&>(dispatcher);
     const btCollisionShape* s0 = o0->getCollisionShape();
     const btCollisionShape* s1 = o1->getCollisionShape();
@@ -115,7 +110,7 @@ void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatch
                                      *static_cast<const btConvexShape*>(s1), o1->getWorldTransform());
         if (touching) self.touches.push_back({o0, o1});
     } else {
-        UpdateContacts(pair, dispatcher, info, o0, o1);
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
     pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (touching ? 1u : 0u));
 }

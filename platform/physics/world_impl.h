@@ -118,6 +118,7 @@ struct PairFilter : btOverlapFilterCallback {
 // other pair to Bullet's contact manifolds.
 struct TriggerDispatcher : btCollisionDispatcher {
     explicit TriggerDispatcher(btCollisionConfiguration* config);
+    bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override;
     struct Touch {
         const btCollisionObject* a;
         const btCollisionObject* b;

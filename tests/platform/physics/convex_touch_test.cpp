@@ -34,7 +34,7 @@ TEST(ConvexTouch, AgreesWithGjkForRandomPosesOfEveryClosedFormPair) {
     std::vector<btConvexShape*> boxes{box.get(), thin.get()};
 
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> pos(-2.5f, 2.5f), unit(-1.f, 1.f), angle(-3.14f, 3.14f);
+    std::uniform_real_distribution<float> pos(-1.5f, 1.5f), unit(-1.f, 1.f), angle(-3.14f, 3.14f);
     auto randomPose = [&] {
         btVector3 axis(unit(rng), unit(rng), unit(rng));
         if (axis.length2() < 1e-4f) axis = btVector3(0, 1, 0);

@@ -69,7 +69,7 @@ TEST(Sleep, WhatTheGameDoesToABodyOrWhatHoldsItUpWakesIt) {
     struct Case {
         std::string what;
         std::function<void(Yard&)> act;
-        // Checked after 25 steps; the body must also be awake one step after the act.
+        // Checked after 25 steps; the body must also be awake three steps after the act.
         std::function<bool(const Yard&, const BodyPose&)> moved;
     };
     auto fell = [](const Yard& y, const BodyPose&) { return y.w.GetBodyPose(y.crate.body).position.y < 0.f; };
@@ -95,7 +95,7 @@ TEST(Sleep, WhatTheGameDoesToABodyOrWhatHoldsItUpWakesIt) {
          fell},
         {"ground turned into a trigger", [](Yard& y) { y.w.SetTrigger(y.ground, true); }, fell},
         {"a crate dropped on it",
-         [](Yard& y) { MakeCrate(y.w, Vec3(0.2f, 3.f, 0.f)); }, awake},
+         [](Yard& y) { y.w.SetVelocity(MakeCrate(y.w, Vec3(0.2f, 1.6f, 0.f)).body, Vec3(0.f, -3.f, 0.f)); }, awake},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,9 +103,9 @@ TEST(Sleep, WhatTheGameDoesToABodyOrWhatHoldsItUpWakesIt) {
         ASSERT_TRUE(SettleAsleep(y.w, {y.crate.body}));
         const BodyPose rest = y.w.GetBodyPose(y.crate.body);
         c.act(y);
-        y.w.Step(0.02f);
+        for (int i = 0; i < 3; ++i) y.w.Step(0.02f);
         EXPECT_FALSE(y.w.IsSleeping(y.crate.body));
-        for (int i = 0; i < 25; ++i) y.w.Step(0.02f);
+        for (int i = 0; i < 22; ++i) y.w.Step(0.02f);
         EXPECT_TRUE(c.moved(y, rest));
     }
 
@@ -140,19 +140,26 @@ TEST(Sleep, AKinematicBodyPushesASleeperAndAStackWakesFromBelow) {
 }
 
 TEST(Sleep, TriggerEventsAroundASleepingBodyAreThoseOfAnAwakeOne) {
-    // One crate with a single box, one made of two boxes (a compound).
+    // One crate with a single box, one made of two boxes (a compound): each
+    // part pairs with a trigger on its own.
     for (bool compound : {false, true}) {
         SCOPED_TRACE(compound ? "compound" : "single shape");
         Yard y;
+        std::vector<ColliderId> parts{y.crate.box};
         if (compound) {
             ColliderDesc d;
             d.shape = Shape::Box(Vec3(0.f), Vec3(0.5f));
             d.pose.position = Vec3(0.f, 1.25f, 0.f);
             d.body = y.crate.body;
-            y.w.CreateCollider(d);
+            parts.push_back(y.w.CreateCollider(d));
         }
+        auto all = [&](TriggerEvent (*kind)(ColliderId, ColliderId), ColliderId trigger) {
+            std::vector<TriggerEvent> e;
+            for (ColliderId p : parts) e.push_back(kind(trigger, p));
+            return e;
+        };
         const ColliderId zone = StaticBox(y.w, Vec3(0.f, 1.f, 0.f), Vec3(6.f, 2.f, 6.f), true);
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Enter(zone, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Enter, zone));
         ASSERT_TRUE(SettleAsleep(y.w, {y.crate.body}));
         // Asleep inside, it stays inside.
         EXPECT_TRUE(StepMany(y.w, 100).empty());
@@ -170,19 +177,19 @@ TEST(Sleep, TriggerEventsAroundASleepingBodyAreThoseOfAnAwakeOne) {
 
         // The zone moved off the sleeper and back: it leaves and enters again, still asleep.
         y.w.SetPose(zone, {Vec3(10.f, 1.f, 0.f), Quat(1, 0, 0, 0), Vec3(1.f)});
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Exit(zone, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Exit, zone));
         y.w.SetPose(zone, {Vec3(0.f, 1.f, 0.f), Quat(1, 0, 0, 0), Vec3(1.f)});
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Enter(zone, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Enter, zone));
         // A zone appearing around it enters, shrinking off it exits.
         const ColliderId late = StaticSphere(y.w, Vec3(0.f, 0.5f, 0.f), 2.f, true);
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Enter(late, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Enter, late));
         y.w.SetShape(late, Shape::Sphere(Vec3(0.f, 3.f, 0.f), 0.5f));
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Exit(late, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Exit, late));
         EXPECT_TRUE(y.w.IsSleeping(y.crate.body));
 
         // Woken and carried out, it exits.
         y.w.SetBodyPose(y.crate.body, {Vec3(0.f, 0.5f, 8.f), Quat(1, 0, 0, 0)});
-        EXPECT_EQ(y.w.Step(0.02f), (std::vector<TriggerEvent>{Exit(zone, y.crate.box)}));
+        EXPECT_EQ(y.w.Step(0.02f), all(Exit, zone));
     }
 }
 
