@@ -58,6 +58,13 @@ struct Field {
         for (int s = 0; s < 200; ++s) Step(s);  // crates settle, pair caches fill
     }
 
+    int Awake() {
+        const physics::World& world = engine.GetSystem<PhysicsSystem>()->World();
+        int n = 0;
+        for (Rigidbody* rb : crates) n += world.IsSleeping(rb->WorldId()) ? 0 : 1;
+        return n;
+    }
+
     // Walkers circle at about 3 m/s across the zones, moved by their transforms as agents move them.
     void Step(int s) {
         for (std::size_t i = 0; i < walkers.size(); ++i) {
@@ -89,6 +96,7 @@ void BM_PhysicsStepRestingBodies(benchmark::State& state) {
     int s = 200;
     for (auto _ : state) f.Step(s++);
     state.counters["bodies"] = double(state.range(0));
+    state.counters["awake"] = double(f.Awake());
 }
 BENCHMARK(BM_PhysicsStepRestingBodies)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -102,6 +110,7 @@ void BM_PhysicsStepRestingBodiesAwake(benchmark::State& state) {
         f.Step(s++);
     }
     state.counters["bodies"] = double(state.range(0));
+    state.counters["awake"] = double(f.Awake());
 }
 BENCHMARK(BM_PhysicsStepRestingBodiesAwake)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
