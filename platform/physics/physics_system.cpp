@@ -46,10 +46,16 @@ const physics::LayerTable& Table() {
     return game;
 }
 
-// The nearest body on the collider's object or an ancestor's, if it is in the world.
-physics::BodyId FindBody(const Collider& c) {
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-        if (auto* rb = t->GetSceneObject().GetComponent<Rigidbody>()) return rb->WorldId();
+// The nearest body on the collider's object or an ancestor's, if it is in the
+// world; `own` tells whether it is on the collider's own object.
+physics::BodyId FindBody(const Collider& c, bool& own) {
+    own = false;
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+        if (auto* rb = t->GetSceneObject().GetComponent<Rigidbody>()) {
+            own = t == &c.GetTransform() && rb->WorldId().Valid();
+            return rb->WorldId();
+        }
+    }
     return {};
 }
 
@@ -110,6 +116,8 @@ void PhysicsSystem::Register(Collider& c) {
     c.syncedLayer_ = d.layer;
     c.syncedTrigger_ = d.trigger;
     c.syncedVersion_ = c.GetTransform().Version();
+    c.syncedScale_ = d.pose.scale;
+    c.onOwnBody_ = false;
     SlotListAdd(colliders_, c, &Collider::slot_);
     attachmentsDirty_ = true;
 }
@@ -123,6 +131,7 @@ void PhysicsSystem::Unregister(Collider& c) {
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
+    c.onOwnBody_ = false;
 }
 
 void PhysicsSystem::SetColliderEnabled(Collider& c, bool enabled) {
@@ -176,13 +185,21 @@ void PhysicsSystem::Refresh(Collider& c) {
     if (c.system_ != this) return;
     const Transform& t = c.GetTransform();
     if (t.Version() != c.syncedVersion_) {
-        // A moved collider may also have been re-parented under another body.
-        physics::BodyId body = FindBody(c);
-        if (!(body == c.body_)) {
-            world_.SetBody(c.id_, body);
-            c.body_ = body;
+        // On its own object's body a collider moves with the body, which
+        // follows the same transform: only a new scale is news to it. That
+        // body stays its body wherever the object is re-parented; losing it
+        // re-resolves every attachment.
+        const Vec3 scale = t.LossyScale();
+        if (!c.onOwnBody_ || scale != c.syncedScale_) {
+            // A moved collider may also have been re-parented under another body.
+            physics::BodyId body = FindBody(c, c.onOwnBody_);
+            if (!(body == c.body_)) {
+                world_.SetBody(c.id_, body);
+                c.body_ = body;
+            }
+            world_.SetPose(c.id_, PoseOf(t));
+            c.syncedScale_ = scale;
         }
-        world_.SetPose(c.id_, PoseOf(t));
         c.syncedVersion_ = t.Version();
     }
     int layer = LayerOf(c.GetSceneObject());
@@ -236,12 +253,13 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
 void PhysicsSystem::ResolveAttachments() {
     attachmentsDirty_ = false;
     for (Collider* c : colliders_) {
-        physics::BodyId body = FindBody(*c);
+        physics::BodyId body = FindBody(*c, c->onOwnBody_);
         if (body == c->body_) continue;
         world_.SetBody(c->id_, body);
         world_.SetPose(c->id_, PoseOf(c->GetTransform()));
         c->body_ = body;
         c->syncedVersion_ = c->GetTransform().Version();
+        c->syncedScale_ = c->GetTransform().LossyScale();
     }
 }
 
@@ -262,6 +280,9 @@ void PhysicsSystem::SyncForQuery() {
 
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : bodies_) {
+        // A body asleep has not moved and has no speed: once that is written,
+        // leave its transform (and its colliders) alone.
+        if (b->velocity == Vec3(0.f) && b->angularVelocity == Vec3(0.f) && world_.IsSleeping(b->id_)) continue;
         if (!b->isKinematic) {
             physics::BodyPose p = world_.GetBodyPose(b->id_);
             Transform& t = b->GetTransform();

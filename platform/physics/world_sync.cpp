@@ -132,14 +132,30 @@ bool World::Impl::BuildShape(ColliderSlot& c) {
     return true;
 }
 
+void World::Impl::WakeTouching(const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!other->isStaticOrKinematicObject() && !other->isActive()) other->activate(true);
+            return true;
+        }
+    } waker;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
+}
+
 void World::Impl::RemoveObject(ColliderSlot& c) {
     if (!c.objectInWorld) return;
+    // Whatever rested on a solid collider falls once it goes.
+    if (!(c.object->getUserIndex2() & kTrigger)) WakeTouching(*c.object);
     world.removeCollisionObject(c.object.get());
     c.objectInWorld = false;
 }
 
 void World::Impl::RemoveBody(BodySlot& b) {
     if (!b.inWorld) return;
+    WakeTouching(*b.rigid);
     world.removeRigidBody(b.rigid.get());
     b.inWorld = false;
 }
@@ -194,6 +210,10 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
                 if (!NearlyEqual(local, body->shapeLocal)) MarkBody(c.body);
             } else if (!NearlyEqual(local, body->compound->getChildTransform(c.childIndex))) {
                 body->compound->updateChildTransform(c.childIndex, local);
+                // A new shape for the body: it wakes, and setting its pose anew bumps the
+                // revision by which trigger pairs know it changed.
+                body->rigid->setWorldTransform(body->rigid->getWorldTransform());
+                body->rigid->activate(true);
                 if (body->inWorld) world.updateSingleAabb(body->rigid.get());
             }
         }
@@ -208,10 +228,15 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
     // A shape resized in place keeps its proxy: the box refresh below covers it.
     const bool reinsert = !c.objectInWorld || (bits & kDirtyFilter) || o.getCollisionShape() != c.btShape.get();
     if (reinsert) RemoveObject(c);
+    // A solid static collider that moves or changes wakes what rests on it,
+    // where it was and where it is now.
+    const bool solidStatic = !body && !c.trigger;
+    if (solidStatic && !reinsert) WakeTouching(o);
     o.setCollisionShape(c.btShape.get());
     o.setWorldTransform(OwnerWorld(c) * CenterOffset(c));
     if (!reinsert) {
         world.updateSingleAabb(&o);
+        if (solidStatic) WakeTouching(o);
         return;
     }
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -222,10 +247,12 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
     o.setFriction(0.5f);
     o.setRestitution(0.f);
     world.addCollisionObject(&o, ObjectFilterGroup(c), ObjectFilterMask(c));
-    // Riders on bodies move every step; static colliders only when told, and
-    // their boxes are refreshed by hand then.
-    o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Static colliders move only when told, triggers riding on bodies when
+    // their body does (PlaceBodyTriggers): their boxes are refreshed by hand
+    // then, never by the step. Trigger pairs are tested awake or not.
+    o.forceActivationState(ISLAND_SLEEPING);
     c.objectInWorld = true;
+    if (solidStatic) WakeTouching(o);
 }
 
 void World::Impl::RebuildBody(std::uint32_t slot) {
@@ -292,8 +319,17 @@ void World::Impl::RebuildBody(std::uint32_t slot) {
     rb.setUserIndex2(PackFlags(kOnBody | kCompound | (b.kinematic ? 0 : kDynamic), slot));
     world.addRigidBody(&rb, static_cast<int>(group), static_cast<int>(mask));
     if (!b.useGravity) rb.setGravity(btVector3(0, 0, 0));
-    // Characters stand still for long stretches yet must keep meeting triggers.
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies (characters) are moved by the game, never by the
+    // simulation, and must keep pushing whatever they walk into: they never
+    // sleep. Dynamic bodies sleep once they rest (below the thresholds for
+    // Bullet's deactivation time, 2 s); a rebuilt body starts awake.
+    if (b.kinematic) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.f);
+        rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    }
     b.inWorld = true;
 }
 
@@ -301,7 +337,10 @@ void World::Impl::PlaceTriggersOf(BodySlot& b) {
     for (std::uint32_t cs : b.colliders) {
         ColliderSlot& c = colliders[cs];
         if (!c.objectInWorld) continue;
-        c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
+        const btTransform t = OwnerWorld(c) * CenterOffset(c);
+        // Unchanged, the trigger keeps its revision, and its pairs their answers.
+        if (t == c.object->getWorldTransform()) continue;
+        c.object->setWorldTransform(t);
         world.updateSingleAabb(c.object.get());
     }
 }
@@ -315,8 +354,11 @@ void World::Impl::PlaceBodyTriggers() {
     movedBodies.clear();
     if (!bodyTriggersStale) return;
     bodyTriggersStale = false;
-    for (std::uint32_t i = 0; i < bodies.Size(); ++i)
-        if (bodies[i].live) PlaceTriggersOf(bodies[i]);
+    for (std::uint32_t i = 0; i < bodies.Size(); ++i) {
+        BodySlot& b = bodies[i];
+        // A sleeping body has not moved: the game's moves wake it first.
+        if (b.live && b.rigid->isActive()) PlaceTriggersOf(b);
+    }
 }
 
 }  // namespace gulch::physics
