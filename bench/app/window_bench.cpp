@@ -57,7 +57,7 @@ void BM_TownWindowFrame(benchmark::State& state) {
     Input::Joystick().SetScripted(0.3f, 1.f);  // the cowboy walks: the camera follows, the view changes
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(state.max_iterations) + 1);
-    long calls = 0, timedCalls = 0, driverBefore = 0, classifiedBefore = 0;
+    long calls = 0, timedCalls = 0, driverBefore = 0, classifiedBefore = 0, driverAfter = 0, classifiedAfter = 0;
     int frame = 0, classified = 0;
     bool timing = true;
     Clock::time_point last;
@@ -83,7 +83,11 @@ void BM_TownWindowFrame(benchmark::State& state) {
             return true;
         }
         if (++classified == kTraced) bench::TraceMallocs(false);
-        return classified <= kClassified;
+        if (classified <= kClassified) return true;
+        --classified;  // this call ends the run: the classified frames are over
+        classifiedAfter = now;
+        driverAfter = bench::DriverMallocCalls();
+        return false;
     };
     WindowReport report;
     const int rc = RunWindowed(game.GetEngine(), w, &report);
@@ -94,7 +98,7 @@ void BM_TownWindowFrame(benchmark::State& state) {
         state.SkipWithError(report.error.c_str());
         return;
     }
-    const long total = bench::MallocCalls() - classifiedBefore, driver = bench::DriverMallocCalls() - driverBefore;
+    const long total = classifiedAfter - classifiedBefore, driver = driverAfter - driverBefore;
     const double frames = std::max(1, classified);
     state.counters["allocs_per_frame"] = frameMs.empty() ? 0 : double(timedCalls) / double(frameMs.size());
     state.counters["driver_allocs_per_frame"] = double(driver) / frames;
