@@ -188,7 +188,16 @@ int main(int argc, char** argv) {
             w.onPanelSubmit = [&game, recordKey] { return recordKey("Return", game.PanelSubmit()); };
             w.onPanelBack = [&game, recordKey] { return recordKey("Escape", game.PanelBack()); };
         }
-        w.onFrame = beforeFrame;
+        if (bot && opt.fast) {
+            // Fast-forward: every drawn frame is one fixed step, drawn as soon as it is ready.
+            w.vsync = false;
+            w.onFrame = [&beforeFrame, dt](float& step) {
+                step = dt;
+                return beforeFrame(step);
+            };
+        } else {
+            w.onFrame = beforeFrame;
+        }
         WindowReport report;
         int rc = RunWindowed(engine, w, &report);
         if (rc == 1) {

@@ -52,8 +52,9 @@ A western-town idle-arcade game.
   --autoplay-minutes N game minutes the bot may take (default 240)
   --autoplay-unlocks N the bot is done after N unlocks (or when every pad is paid)
   --autoplay-log FILE  the bot's balance log: coins, unlocks and battles over time (CSV)
-  --fast               headless autoplay: run the clock as fast as the machine allows instead
-                       of the wall clock's pace (the step stays 1/fps)
+  --fast               autoplay: run the clock as fast as the machine allows instead of the
+                       wall clock's pace (the step stays 1/fps); a window then draws every
+                       step without waiting for the display
   --ads FILE           settings of the local ads stand-in (default: ads.json in the data folder)
   --ad-load-seconds S  seconds an ad takes to load (0..600)
   --ad-fail-rate R     chance from 0 to 1 that an ad load fails
@@ -190,8 +191,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "gulch: --autoplay-minutes, --autoplay-unlocks and --autoplay-log go with --autoplay";
         return false;
     }
-    if (o.fast && !o.headless) {
-        error = "gulch: --fast runs the headless clock (a window keeps the display's pace): add --headless";
+    if (o.fast && !o.autoplay) {
+        error = "gulch: --fast runs the bot's clock fast: add --autoplay";
         return false;
     }
     if (o.frames && o.seconds) {

@@ -104,7 +104,7 @@ TEST(Recording, OptionsThatCannotGoTogetherAreRefused) {
         {{"--autoplay-minutes", "5"}, "go with --autoplay"},
         {{"--autoplay", "--autoplay-minutes", "0"}, "--autoplay-minutes expects a number of minutes above 0"},
         {{"--autoplay", "--autoplay-unlocks", "x"}, "--autoplay-unlocks expects a whole number"},
-        {{"--autoplay", "--fast"}, "--fast runs the headless clock"},
+        {{"--headless", "--fast"}, "--fast runs the bot's clock fast: add --autoplay"},
     };
     for (const Case& c : cases) {
         Options o;
