@@ -478,13 +478,25 @@ void Renderer::DrawText(FontId font, std::string_view text, Vec2 anchor, const T
     const FontSlot& slot = r.fonts[font.value - 1];
     r.glyphScratch.clear();
     slot.font->Layout(text, anchor, style, r.glyphScratch);
+    DrawGlyphs(font, r.glyphScratch, style, world);
+}
+
+const Font* Renderer::GetFont(FontId font) const {
+    if (font.value == 0 || font.value > impl_->fonts.size()) return nullptr;
+    return impl_->fonts[font.value - 1].font.get();
+}
+
+void Renderer::DrawGlyphs(FontId font, std::span<const Font::Glyph> glyphs, const TextStyle& style, const Mat4* world) {
+    Impl& r = *impl_;
+    if (font.value == 0 || font.value > r.fonts.size()) return;
+    const FontSlot& slot = r.fonts[font.value - 1];
     Quad q;
     q.color = style.color;
     q.opacity = style.opacity;
     q.texture = slot.texture;
     q.clip = style.clip;
     q.clipRect = style.clipRect;
-    for (const Font::Glyph& g : r.glyphScratch) {
+    for (const Font::Glyph& g : glyphs) {
         q.rect = g.screen;
         q.uv = g.uv;
         if (world) r.worldOverlay.AddQuad(q, world);

@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 
 #include "platform/core/log.h"
+#include "platform/scene/tree_version.h"
 
 #include <algorithm>
 #include <cassert>
@@ -301,6 +302,7 @@ void Engine::DestroyComponentNow(Component& c) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
             list.erase(it);
+            MarkTreeChanged(*o.transform_);
             break;
         }
 }
