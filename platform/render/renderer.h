@@ -132,6 +132,8 @@ public:
 
     // Counters of the last ended frame.
     const FrameStats& Stats() const;
+    // How long Create took, by stage.
+    const RendererStartTimes& StartTimes() const;
 
     // --- read back ----------------------------------------------------------
     // The current target's pixels, top row first (width × height RGBA). For a
