@@ -70,7 +70,7 @@ trees, bushes, hay = fight.resources(random)
 rocks = [obj(f"Rock_{i}", p, random.uniform(0, 360), comps=[mesh(f"prop/rock:{i % 3}", 0.6)])
          for i, p in enumerate([(14, 0, 44), (-15, 0, -10), (26, 0, 28), (6, 0, -14), (-26, 0, 40)])]
 cacti = [obj(f"Cactus_{i}", p, random.uniform(0, 360), comps=[mesh(f"prop/cactus:{i % 2}", 0.5)])
-         for i, p in enumerate([(15, 0, 20), (18, 0, 32), (24, 0, 14), (-14, 0, 46), (4, 0, -16)])]
+         for i, p in enumerate([(21, 0, 18), (18, 0, 34), (24, 0, 14), (-14, 0, 46), (4, 0, -16)])]
 nature = obj("Nature", children=trees + bushes + hay + rocks + cacti)
 
 # Street furniture: barrels on porches, fences closing the square at the spawn.

@@ -3,7 +3,7 @@
 // their bullets. Simulation time per headless frame, heap allocations per
 // steady frame, and the whole window frame (events, step, draw, present) with
 // its draw calls.
-#include "malloc_count.h"
+#include "steady_frames.h"
 #include "app/game.h"
 #include "battle/battle_controller.h"
 #include "battle/bullet.h"
@@ -11,6 +11,7 @@
 #include "battle/wave.h"
 #include "flow/level_controller.h"
 #include "frame/manager.h"
+#include "frame/pool_manager.h"
 #include "frame/variables.h"
 #include "persistence/player_prefs.h"
 #include "frame/constants.h"
@@ -45,6 +46,15 @@ bool Prepare(Game& game, std::string& error, int& cowboys, int& waves) {
     e.Assets().Load<FloatVariable>("BulletDamage")->value = 0;
     LevelController* levels = Manager::LevelController();
     if (!levels) return error = "the town has no level controller", false;
+    // The pool makes a bullet only when all are in flight; the fight's peak
+    // creeps up for minutes. Made up front here, so that the measured frames
+    // are the steady ones a long fight reaches.
+    if (PoolManager* pools = Manager::PoolManager()) {
+        std::vector<PooledObject*> warm;
+        for (int i = 0; i < 400; ++i) warm.push_back(pools->GetFromPool(PoolTypes::Key_SimpleBullet));
+        for (PooledObject* p : warm)
+            if (p) pools->ReturnToPool(p);
+    }
     levels->SwitchBattle();
     for (int i = 0; i < 90; ++i) e.Step(1.f / 60);  // the fade and the arena coming up
     int index = 0;
@@ -66,6 +76,7 @@ void BM_BattleLevelHeadlessFrame(benchmark::State& state) {
     int cowboys = 0, waves = 0;
     if (!Prepare(game, error, cowboys, waves)) return state.SkipWithError(error.c_str());
     Engine& e = game.GetEngine();
+    gulch::bench::TraceSteadyFrames(e);
     long allocations = 0;
     for (auto _ : state) {
         const long before = gulch::bench::MallocCalls();

@@ -91,11 +91,6 @@ void BM_TradingTownFrame(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    if (bench::MallocTraceRequested()) {
-        bench::TraceMallocs(true);
-        for (int i = 0; i < 600; ++i) e.Step(1.f / 60);
-        bench::TraceMallocs(false);
-    }
     bench::StepFramesCountingAllocations(state, e);
     state.counters["customers"] = double(state.range(0));
 }

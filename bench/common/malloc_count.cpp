@@ -2,6 +2,7 @@
 // implementations (__libc_*), counting each call.
 #include "malloc_count.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -35,9 +37,39 @@ void Trace() {
     t_inTrace = false;
 }
 
+std::atomic<bool> g_classify{false};
+std::atomic<long> g_driverCalls{0};
+
+bool DriverLibrary(const char* path) {
+    if (!path) return false;
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    for (const char* part : {"libGL", "libEGL", "libglapi", "libgallium", "_dri.so", "libLLVM", "libepoxy", "libX",
+                             "libxcb", "libdrm", "libxshmfence", "libgbm", "libvulkan"})
+        if (std::strstr(name, part)) return true;
+    return false;
+}
+
+bool Classify() {
+    if (t_inTrace) return false;
+    t_inTrace = true;
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    bool driver = false;
+    for (int i = 1; i < n && !driver; ++i) {
+        Dl_info info;
+        driver = dladdr(frames[i], &info) && DriverLibrary(info.dli_fname);
+    }
+    if (driver) g_driverCalls.fetch_add(1, std::memory_order_relaxed);
+    t_inTrace = false;
+    return driver;
+}
+
 void Count() {
     g_calls.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace.load(std::memory_order_relaxed)) Trace();
+    // With both on, only the calls that are not the driver's are traced.
+    const bool driver = g_classify.load(std::memory_order_relaxed) && Classify();
+    if (!driver && g_trace.load(std::memory_order_relaxed)) Trace();
 }
 }  // namespace
 
@@ -50,6 +82,14 @@ void TraceMallocs(bool on) {
     }
     g_trace.store(on, std::memory_order_relaxed);
 }
+void ClassifyMallocs(bool on) {
+    if (on) {
+        void* frame[1];
+        backtrace(frame, 1);
+    }
+    g_classify.store(on, std::memory_order_relaxed);
+}
+long DriverMallocCalls() { return g_driverCalls.load(std::memory_order_relaxed); }
 bool MallocTraceRequested() { return std::getenv("GULCH_MALLOC_TRACE") != nullptr; }
 }  // namespace gulch::bench
 

@@ -11,4 +11,11 @@ long MallocCalls();
 // environment variable GULCH_MALLOC_TRACE is set.
 void TraceMallocs(bool on);
 bool MallocTraceRequested();
+// While on, every counted call also walks its stack: a call with a frame in the
+// GL driver or the X libraries below it (Mesa, libGL/EGL, libepoxy, LLVM,
+// libX11/xcb) counts as the driver's, and tracing then shows only the
+// others. Slow (a stack walk per call): for the
+// frames a benchmark measures, not its set-up.
+void ClassifyMallocs(bool on);
+long DriverMallocCalls();
 }

@@ -16,6 +16,7 @@ namespace {
 struct Field {
     Engine engine;
     std::vector<Transform*> walkers;
+    std::vector<Rigidbody*> crates;
 
     Field(int zones, int walkers, int resting) {
         physics::Install(engine);
@@ -52,9 +53,16 @@ struct Field {
             SceneObject* b = engine.CreateObject("Crate");
             b->GetTransform().SetPosition(Vec3(-60.f + 1.5f * float(i % 60), 0.5f, 30.f + 1.5f * float(i / 60)));
             b->AddComponent<BoxCollider>();
-            b->AddComponent<Rigidbody>();
+            crates.push_back(b->AddComponent<Rigidbody>());
         }
         for (int s = 0; s < 200; ++s) Step(s);  // crates settle, pair caches fill
+    }
+
+    int Awake() {
+        const physics::World& world = engine.GetSystem<PhysicsSystem>()->World();
+        int n = 0;
+        for (Rigidbody* rb : crates) n += world.IsSleeping(rb->WorldId()) ? 0 : 1;
+        return n;
     }
 
     // Walkers circle at about 3 m/s across the zones, moved by their transforms as agents move them.
@@ -81,14 +89,30 @@ void BM_PhysicsStepZonesAndWalkers(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepZonesAndWalkers)->Args({300, 90})->Args({30, 90})->Unit(benchmark::kMicrosecond);
 
-// Resting crates and nothing else moving: what a step costs per resting body.
+// Resting crates and nothing else moving: what a step costs per resting body
+// once the crates sleep.
 void BM_PhysicsStepRestingBodies(benchmark::State& state) {
     Field f(0, 0, static_cast<int>(state.range(0)));
     int s = 200;
     for (auto _ : state) f.Step(s++);
     state.counters["bodies"] = double(state.range(0));
+    state.counters["awake"] = double(f.Awake());
 }
 BENCHMARK(BM_PhysicsStepRestingBodies)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same crates kept awake (a speck of downward speed from code every step,
+// which the ground takes away again): what resting costs without sleep.
+void BM_PhysicsStepRestingBodiesAwake(benchmark::State& state) {
+    Field f(0, 0, static_cast<int>(state.range(0)));
+    int s = 200;
+    for (auto _ : state) {
+        for (Rigidbody* rb : f.crates) rb->SetVelocity(Vec3(0.f, -1e-3f, 0.f));
+        f.Step(s++);
+    }
+    state.counters["bodies"] = double(state.range(0));
+    state.counters["awake"] = double(f.Awake());
+}
+BENCHMARK(BM_PhysicsStepRestingBodiesAwake)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gulch

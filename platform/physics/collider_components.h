@@ -49,8 +49,11 @@ private:
     physics::Shape syncedShape_;
     int syncedLayer_ = -1;
     bool syncedTrigger_ = false;
-    bool syncedEnabled_ = false;  // on in the world: only those follow their transform each step
+    Vec3 syncedScale_{1.f};
+    bool onOwnBody_ = false;  // its body is its own object's: no offset to keep
     std::size_t slot_ = 0;  // index in the system's list
+    std::size_t enabledSlot_ = 0;  // index in its list of enabled colliders
+    bool listedEnabled_ = false;
 };
 
 // A box of `size` (full edge lengths) around `center`.

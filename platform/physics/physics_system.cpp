@@ -46,10 +46,16 @@ const physics::LayerTable& Table() {
     return game;
 }
 
-// The nearest body on the collider's object or an ancestor's, if it is in the world.
-physics::BodyId FindBody(const Collider& c) {
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
-        if (auto* rb = t->GetSceneObject().GetComponent<Rigidbody>()) return rb->WorldId();
+// The nearest body on the collider's object or an ancestor's, if it is in the
+// world; `own` tells whether it is on the collider's own object.
+physics::BodyId FindBody(const Collider& c, bool& own) {
+    own = false;
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+        if (auto* rb = t->GetSceneObject().GetComponent<Rigidbody>()) {
+            own = t == &c.GetTransform() && rb->WorldId().Valid();
+            return rb->WorldId();
+        }
+    }
     return {};
 }
 
@@ -81,11 +87,15 @@ PhysicsSystem* Install(Engine& engine) {
 PhysicsSystem::PhysicsSystem() {
     world_.SetLayers(physics::GameLayers());
     colliders_.reserve(1024);
+    enabledColliders_.reserve(1024);
     bodies_.reserve(128);
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Collider* c : colliders_) c->system_ = nullptr;
+    for (Collider* c : colliders_) {
+        c->system_ = nullptr;
+        c->listedEnabled_ = false;
+    }
     for (Rigidbody* b : bodies_) b->system_ = nullptr;
 }
 
@@ -106,6 +116,8 @@ void PhysicsSystem::Register(Collider& c) {
     c.syncedLayer_ = d.layer;
     c.syncedTrigger_ = d.trigger;
     c.syncedVersion_ = c.GetTransform().Version();
+    c.syncedScale_ = d.pose.scale;
+    c.onOwnBody_ = false;
     SlotListAdd(colliders_, c, &Collider::slot_);
     attachmentsDirty_ = true;
 }
@@ -114,17 +126,21 @@ void PhysicsSystem::Unregister(Collider& c) {
     if (c.system_ != this) return;
     world_.DestroyCollider(c.id_);
     SlotListRemove(colliders_, c, &Collider::slot_);
+    if (c.listedEnabled_) SlotListRemove(enabledColliders_, c, &Collider::enabledSlot_);
+    c.listedEnabled_ = false;
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
-    c.syncedEnabled_ = false;
+    c.onOwnBody_ = false;
 }
 
 void PhysicsSystem::SetColliderEnabled(Collider& c, bool enabled) {
     if (c.system_ != this) return;
     if (enabled) Refresh(c);
     world_.SetEnabled(c.id_, enabled);
-    c.syncedEnabled_ = enabled;
+    if (enabled && !c.listedEnabled_) SlotListAdd(enabledColliders_, c, &Collider::enabledSlot_);
+    else if (!enabled && c.listedEnabled_) SlotListRemove(enabledColliders_, c, &Collider::enabledSlot_);
+    c.listedEnabled_ = enabled;
 }
 
 void PhysicsSystem::Register(Rigidbody& b) {
@@ -169,13 +185,21 @@ void PhysicsSystem::Refresh(Collider& c) {
     if (c.system_ != this) return;
     const Transform& t = c.GetTransform();
     if (t.Version() != c.syncedVersion_) {
-        // A moved collider may also have been re-parented under another body.
-        physics::BodyId body = FindBody(c);
-        if (!(body == c.body_)) {
-            world_.SetBody(c.id_, body);
-            c.body_ = body;
+        // On its own object's body a collider moves with the body, which
+        // follows the same transform: only a new scale is news to it. That
+        // body stays its body wherever the object is re-parented; losing it
+        // re-resolves every attachment.
+        const Vec3 scale = t.LossyScale();
+        if (!c.onOwnBody_ || scale != c.syncedScale_) {
+            // A moved collider may also have been re-parented under another body.
+            physics::BodyId body = FindBody(c, c.onOwnBody_);
+            if (!(body == c.body_)) {
+                world_.SetBody(c.id_, body);
+                c.body_ = body;
+            }
+            world_.SetPose(c.id_, PoseOf(t));
+            c.syncedScale_ = scale;
         }
-        world_.SetPose(c.id_, PoseOf(t));
         c.syncedVersion_ = t.Version();
     }
     int layer = LayerOf(c.GetSceneObject());
@@ -229,26 +253,36 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
 void PhysicsSystem::ResolveAttachments() {
     attachmentsDirty_ = false;
     for (Collider* c : colliders_) {
-        physics::BodyId body = FindBody(*c);
+        physics::BodyId body = FindBody(*c, c->onOwnBody_);
         if (body == c->body_) continue;
         world_.SetBody(c->id_, body);
         world_.SetPose(c->id_, PoseOf(c->GetTransform()));
         c->body_ = body;
         c->syncedVersion_ = c->GetTransform().Version();
+        c->syncedScale_ = c->GetTransform().LossyScale();
     }
 }
 
 void PhysicsSystem::SyncTransforms() {
     for (Rigidbody* b : bodies_) SyncBody(*b);
     if (attachmentsDirty_) ResolveAttachments();
-    // A collider that is off (a pooled item waiting in its pool) is brought up to date when it
-    // comes on again, not every step: a long session's pools hold thousands of them.
-    for (Collider* c : colliders_)
-        if (c->syncedEnabled_) Refresh(*c);
+    for (Collider* c : enabledColliders_) Refresh(*c);
+}
+
+void PhysicsSystem::SyncForQuery() {
+    // A body on an inactive object carries only disabled colliders, which no
+    // query sees; the next step brings it up to date.
+    for (Rigidbody* b : bodies_)
+        if (b->GetSceneObject().ActiveInHierarchy()) SyncBody(*b);
+    if (attachmentsDirty_) ResolveAttachments();
+    for (Collider* c : enabledColliders_) Refresh(*c);
 }
 
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* b : bodies_) {
+        // A body asleep has not moved and has no speed: once that is written,
+        // leave its transform (and its colliders) alone.
+        if (b->velocity == Vec3(0.f) && b->angularVelocity == Vec3(0.f) && world_.IsSleeping(b->id_)) continue;
         if (!b->isKinematic) {
             physics::BodyPose p = world_.GetBodyPose(b->id_);
             Transform& t = b->GetTransform();
@@ -317,7 +351,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
     std::vector<Collider*> out;
     PhysicsSystem* s = CurrentOrWarn("OverlapSphere");
     if (!s) return out;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::ColliderId> ids;
     s->World().OverlapSphere(center, radius, layerMask, includeTriggers, ids);
     out.reserve(ids.size());
@@ -331,7 +365,7 @@ std::size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector
     out.clear();
     PhysicsSystem* s = CurrentOrWarn("OverlapSphere");
     if (!s) return 0;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::ColliderId> ids;
     s->World().OverlapSphere(center, radius, layerMask, includeTriggers, ids);
     for (physics::ColliderId id : ids)
@@ -344,7 +378,7 @@ std::size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float
     out.clear();
     PhysicsSystem* s = CurrentOrWarn("RaycastAll");
     if (!s) return 0;
-    s->SyncTransforms();
+    s->SyncForQuery();
     thread_local std::vector<physics::RaycastHit> hits;
     s->World().RaycastAll(origin, direction, maxDistance, layerMask, includeTriggers, hits);
     for (const physics::RaycastHit& h : hits)
@@ -356,7 +390,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
                                            std::uint32_t layerMask, bool includeTriggers) {
     PhysicsSystem* s = CurrentOrWarn("Raycast");
     if (!s) return std::nullopt;
-    s->SyncTransforms();
+    s->SyncForQuery();
     auto hit = s->World().Raycast(origin, direction, maxDistance, layerMask, includeTriggers);
     if (!hit) return std::nullopt;
     Collider* c = s->ColliderOf(hit->collider);

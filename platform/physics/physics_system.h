@@ -41,6 +41,8 @@ public:
 
     // Pushes every transform change into the world now (queries do this first).
     void SyncTransforms();
+    // What a query needs of that: the bodies and colliders it can meet.
+    void SyncForQuery();
     // Pushes one collider's transform and fields into the world now.
     void Refresh(Collider& c);
     // The component a world collider belongs to, or null.
@@ -62,6 +64,11 @@ private:
 
     physics::World world_;
     std::vector<Collider*> colliders_;
+    // The enabled ones: only these need their changes pushed before a step or
+    // query. A disabled collider is brought up to date when it is enabled
+    // again (and when its bounds are asked for), so pooled objects and the
+    // town hidden behind a battle cost nothing per query.
+    std::vector<Collider*> enabledColliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<physics::TriggerEvent> events_;
     std::vector<Ref<Behaviour>> receivers_;

@@ -1,6 +1,7 @@
 // Public calls of World: slot bookkeeping and setters. Bullet objects are
 // brought up to date lazily by Impl::Sync (world_sync.cpp).
 #include "platform/core/log.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/world_impl.h"
 
 #include <algorithm>
@@ -70,11 +71,17 @@ World::Impl::~Impl() {
 
 // --- world -------------------------------------------------------------
 
-World::World() : impl_(std::make_unique<Impl>()) {}
+World::World() : impl_((UseBulletBlockPools(), std::make_unique<Impl>())) {}
 World::~World() = default;
 
 void World::SetGravity(const Vec3& gravity) {
     impl_->gravity = gravity;
+    // A body resting under the old gravity may not rest under the new one.
+    // (Bullet hands the new gravity to awake bodies only: wake them first.)
+    for (std::uint32_t i = 0; i < impl_->bodies.Size(); ++i) {
+        BodySlot& b = impl_->bodies[i];
+        if (b.live && !b.kinematic) b.rigid->activate(true);
+    }
     // Bodies that opted out of gravity carry BT_DISABLE_WORLD_GRAVITY and keep zero.
     impl_->world.setGravity(ToBt(gravity));
 }
@@ -337,7 +344,10 @@ void World::SetBodyPose(BodyId id, const BodyPose& pose) {
         b->aabbQueued = true;
         w.staleAabbs.push_back(id.index);
     }
-    w.bodyTriggersStale = true;
+    if (!b->triggersQueued) {
+        b->triggersQueued = true;
+        w.movedBodies.push_back(id.index);
+    }
 }
 
 BodyPose World::GetBodyPose(BodyId id) const {
@@ -345,6 +355,12 @@ BodyPose World::GetBodyPose(BodyId id) const {
     if (!b) return {};
     const btTransform t = impl_->BodyWorld(*b);
     return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+
+bool World::IsSleeping(BodyId id) const {
+    const BodySlot* b = impl_->Get(id);
+    // Until its first step a new or rebuilt body is awake.
+    return b && b->inWorld && !b->rebuild && !b->rigid->isActive();
 }
 
 void World::SetKinematic(BodyId id, bool kinematic) {
@@ -362,6 +378,7 @@ void World::SetVelocity(BodyId id, const Vec3& velocity) {
     BodySlot* b = impl_->Get(id);
     if (!b || b->kinematic) return;
     b->rigid->setLinearVelocity(ToBt(velocity));
+    b->rigid->activate(true);
 }
 Vec3 World::Velocity(BodyId id) const {
     const BodySlot* b = impl_->Get(id);
@@ -372,6 +389,7 @@ void World::SetAngularVelocity(BodyId id, const Vec3& radiansPerSecond) {
     BodySlot* b = impl_->Get(id);
     if (!b || b->kinematic || b->freezeRotation) return;
     b->rigid->setAngularVelocity(ToBt(radiansPerSecond));
+    b->rigid->activate(true);
 }
 Vec3 World::AngularVelocity(BodyId id) const {
     const BodySlot* b = impl_->Get(id);
@@ -419,8 +437,10 @@ float World::Mass(BodyId id) const {
 void World::SetFriction(BodyId id, float friction) {
     BodySlot* b = impl_->Get(id);
     if (!b) return;
+    if (b->friction == friction) return;
     b->friction = friction;
     b->rigid->setFriction(friction);
+    if (!b->kinematic) b->rigid->activate(true);
 }
 float World::Friction(BodyId id) const {
     const BodySlot* b = impl_->Get(id);

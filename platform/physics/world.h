@@ -32,6 +32,14 @@
 // - Queries see enabled colliders whose layer bit is in the mask; triggers
 //   only when includeTriggers is set. Overlap results come in ascending
 //   creation order without duplicates. Rays ignore shapes they start inside.
+// - A dynamic body that rests (slower than 0.1 m/s and 0.1 rad/s for 2 s,
+//   with whatever it rests against) falls asleep. It wakes, with its resting
+//   neighbours, when the game sets its pose, velocity, mass, kinematic,
+//   gravity or rotation flags, or its colliders; when the world's gravity
+//   changes; when a kinematic or awake dynamic body pushes into it; and when
+//   a solid static collider or body it overlaps moves, changes, is enabled,
+//   disabled or removed. Trigger events do not depend on sleep: a sleeping
+//   body inside a trigger stays inside it, and anything moving into it enters.
 // - Calls given a stale or empty id do nothing and return defaults.
 #include "platform/core/math.h"
 #include "platform/physics/ids.h"
@@ -108,6 +116,9 @@ public:
 
     void SetBodyPose(BodyId id, const BodyPose& pose);
     BodyPose GetBodyPose(BodyId id) const;
+    // Whether the dynamic body rests asleep: the step neither moves it nor
+    // spends time on it. Kinematic bodies never sleep.
+    bool IsSleeping(BodyId id) const;
     void SetKinematic(BodyId id, bool kinematic);
     bool IsKinematic(BodyId id) const;
     void SetVelocity(BodyId id, const Vec3& velocity);

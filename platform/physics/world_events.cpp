@@ -1,10 +1,13 @@
 // Stepping and trigger events: overlapping pairs are read from the contact
 // manifolds of the step's collision pass and diffed against the last step's.
 #include "platform/physics/world_impl.h"
+#include "platform/physics/convex_touch_impl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace gulch::physics {
 
@@ -35,39 +38,81 @@ std::uint32_t World::Impl::ColliderOf(const btCollisionObject* object, int child
     return b.childColliders[static_cast<std::size_t>(childIndex)];
 }
 
+bool TriggerDispatcher::needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) {
+    // Bullet skips pairs of two sleeping objects, and its contact algorithms
+    // ask this before they keep any contacts. A trigger pair counts asleep or
+    // awake: a trigger keeps seeing a body resting inside it.
+    if ((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger) return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
+    return btCollisionDispatcher::needsCollision(o0, o1);
+}
+
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&TriggerDispatcher::NearCallback);
     touches.reserve(256);
 }
 
+namespace {
+
+// What a pair's state last depended on, kept in the broadphase pair between
+// steps: the sum of both objects' update revisions (Bullet bumps an object's
+// revision whenever the game gives it a new pose or shape), a "known" bit and
+// the touch result. Zero when either side is a dynamic body awake, which the
+// simulation moves without bumping its revision, so the pair must be tested.
+std::uintptr_t Stamp(const btCollisionObject* o0, const btCollisionObject* o1) {
+    auto movesItself = [](const btCollisionObject* o) { return o->isActive() && !o->isStaticOrKinematicObject(); };
+    if (movesItself(o0) || movesItself(o1)) return 0;
+    const std::uint64_t revisions = std::uint64_t(static_cast<std::uint32_t>(o0->getUpdateRevisionInternal())) +
+                                    std::uint64_t(static_cast<std::uint32_t>(o1->getUpdateRevisionInternal()));
+    return static_cast<std::uintptr_t>((revisions << 2) | 2u);
+}
+
+bool ConvexPairTouches(const btConvexShape& c0, const btTransform& t0, const btConvexShape& c1, const btTransform& t1) {
+    if (std::optional<bool> quick = ConvexTouch(c0, t0, c1, t1)) return *quick;
+    btGjkEpaSolver2::sResults r;
+    // The distance between the shapes' cores; they touch once it is within their margins,
+    // as Bullet's own convex contacts reckon it.
+    const bool apart = btGjkEpaSolver2::Distance(&c0, t0, &c1, t1, t1.getOrigin() - t0.getOrigin(), r);
+    return apart ? r.distance <= c0.getMargin() + c1.getMargin() : r.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+}  // namespace
+
 void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const btCollisionShape* s0 = o0->getCollisionShape();
-    const btCollisionShape* s1 = o1->getCollisionShape();
-    if (!((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger) || !s0->isConvex() || !s1->isConvex()) {
+    if (!((o0->getUserIndex2() | o1->getUserIndex2()) & kTrigger)) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
-    if (pair.m_algorithm) {
-        // The pair had contact points before (a body that was a compound): drop them.
-        pair.m_algorithm->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-        pair.m_algorithm = nullptr;
-    }
     if (!dispatcher.needsCollision(o0, o1)) return;
-    const auto* c0 = static_cast<const btConvexShape*>(s0);
-    const auto* c1 = static_cast<const btConvexShape*>(s1);
-    const btTransform& t0 = o0->getWorldTransform();
-    const btTransform& t1 = o1->getWorldTransform();
-    btGjkEpaSolver2::sResults r;
-    // The distance between the shapes' cores; they touch once it is within their margins,
-    // as Bullet's own convex contacts reckon it.
-    const bool apart = btGjkEpaSolver2::Distance(c0, t0, c1, t1, t1.getOrigin() - t0.getOrigin(), r);
-    const bool touching = apart ? r.distance <= c0->getMargin() + c1->getMargin()
-                                : r.status == btGjkEpaSolver2::sResults::Penetrating;
-    if (touching) static_cast<TriggerDispatcher&>(dispatcher).touches.push_back({o0, o1});
+    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    const bool convex = s0->isConvex() && s1->isConvex();
+    // Nothing about the pair changed since it was last tested: its answer stands
+    // (for a compound, the contact manifold it left).
+    const std::uintptr_t stamp = Stamp(o0, o1);
+    const auto known = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    if (stamp != 0 && (known & ~std::uintptr_t{1}) == stamp) {
+        if (convex && (known & 1u)) self.touches.push_back({o0, o1});
+        return;
+    }
+    bool touching = false;
+    if (convex) {
+        if (pair.m_algorithm) {
+            // The pair had contact points before (a body that was a compound): drop them.
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        touching = ConvexPairTouches(*static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
+                                     *static_cast<const btConvexShape*>(s1), o1->getWorldTransform());
+        if (touching) self.touches.push_back({o0, o1});
+    } else {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+    pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (touching ? 1u : 0u));
 }
 
 void World::Impl::AddPair(const btCollisionObject* o0, int child0, const btCollisionObject* o1, int child1) {

@@ -22,6 +22,10 @@ inline btTransform ToBt(const Vec3& position, const Quat& rotation) {
 
 inline constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
+// A dynamic body slower than both for Bullet's deactivation time falls asleep.
+inline constexpr float kSleepLinearSpeed = 0.1f;    // m/s
+inline constexpr float kSleepAngularSpeed = 0.1f;   // rad/s
+
 // Flags kept in every Bullet object's user index 2 (bits 0..7), with the owning
 // body's slot + 1 above them (0: on no body). The overlap filter and the query
 // callbacks read only these and the proxy's group/mask.
@@ -90,6 +94,7 @@ struct BodySlot {
     bool rebuild = false;
     bool queued = false;
     bool aabbQueued = false;  // in staleAabbs
+    bool triggersQueued = false;  // in movedBodies
 };
 
 // One overlapping collider pair, ordered by creation serials.
@@ -114,12 +119,28 @@ struct PairFilter : btOverlapFilterCallback {
 // other pair to Bullet's contact manifolds.
 struct TriggerDispatcher : btCollisionDispatcher {
     explicit TriggerDispatcher(btCollisionConfiguration* config);
+    bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override;
     struct Touch {
         const btCollisionObject* a;
         const btCollisionObject* b;
     };
     std::vector<Touch> touches;  // of the last collision pass
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
+// Bullet's world, minus the per-step motion prediction for sleeping bodies
+// (Bullet runs it for every body; for one at rest it only recomputes the pose
+// it already has, and costs as much as the rest of a sleeper's step).
+struct SleepAwareWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
 };
 
 struct World::Impl {
@@ -131,7 +152,7 @@ struct World::Impl {
     TriggerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SleepAwareWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     btSphereShape placeholder{0.05f};  // keeps a body without solid colliders finite
 
@@ -150,7 +171,11 @@ struct World::Impl {
     std::vector<std::uint32_t> staleAabbs;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after Sync
     bool refilterAll = false;
-    bool bodyTriggersStale = false;
+    bool bodyTriggersStale = false;  // every body moved (a step ran): all riders need placing
+    // Bodies given a pose since their riding triggers were last placed. Bullets
+    // move one by one between their ray casts: each cast places only the riders
+    // of the bodies that moved, not those of every body.
+    std::vector<std::uint32_t> movedBodies;
 
     std::vector<OverlapPair> previousPairs;
     std::vector<OverlapPair> currentPairs;
@@ -178,7 +203,10 @@ struct World::Impl {
     void SyncCollider(std::uint32_t slot);
     void RebuildBody(std::uint32_t slot);
     void PlaceBodyTriggers();
+    void PlaceTriggersOf(BodySlot& b);
     void RemoveObject(ColliderSlot& c);
+    // Wakes every sleeping dynamic body whose box overlaps the object's box in the broadphase.
+    void WakeTouching(const btCollisionObject& o);
     void RemoveBody(BodySlot& b);
     btTransform OwnerWorld(const ColliderSlot& c) const;
     btTransform BodyWorld(const BodySlot& b) const { return b.rigid->getWorldTransform() * b.shapeLocalInverse; }

@@ -31,16 +31,45 @@ Vec4 ScaledDims(const Shape& s, const Vec3& scale) {
     return {1.f, 0.f, 0.f, 0.f};
 }
 
+// Bullet keeps the margin inside the box; thin boxes need a thin margin.
+float BoxMargin(const Vec4& d) { return std::min(0.04f, std::min({d.y, d.z, d.w}) * 0.5f); }
+
 std::unique_ptr<btCollisionShape> MakeShape(const Vec4& d) {
     if (d.x == 0.f) {
         auto box = std::make_unique<btBoxShape>(btVector3(d.y, d.z, d.w));
-        // Bullet keeps the margin inside the box; thin boxes need a thin margin.
-        float smallest = std::min({d.y, d.z, d.w});
-        box->setMargin(std::min(0.04f, smallest * 0.5f));
+        box->setMargin(BoxMargin(d));
         return box;
     }
     if (d.x == 2.f) return std::make_unique<btCapsuleShape>(d.y, d.z * 2.f);
     return std::make_unique<btSphereShape>(d.y);
+}
+
+// Gives a shape made by MakeShape the dimensions `d`, leaving it as MakeShape(d)
+// would have made it; false when `d` is of another kind.
+bool ResizeShape(btCollisionShape& shape, const Vec4& d) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            if (d.x != 0.f) return false;
+            auto& box = static_cast<btBoxShape&>(shape);
+            const float margin = BoxMargin(d);
+            box.setMargin(margin);
+            box.setImplicitShapeDimensions(btVector3(d.y, d.z, d.w) - btVector3(margin, margin, margin));
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            if (d.x != 1.f) return false;
+            static_cast<btSphereShape&>(shape).setUnscaledRadius(d.y);
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            if (d.x != 2.f) return false;
+            // A capsule's margin is its radius; its own setMargin ignores changes.
+            auto& capsule = static_cast<btCapsuleShape&>(shape);
+            capsule.setImplicitShapeDimensions(btVector3(d.y, d.z, d.y));
+            capsule.btConvexInternalShape::setMargin(d.y);
+            return true;
+        }
+        default: return false;
+    }
 }
 
 bool NearlyEqual(const btTransform& a, const btTransform& b) {
@@ -94,20 +123,39 @@ Bounds World::Impl::ColliderBounds(const ColliderSlot& c) const {
 bool World::Impl::BuildShape(ColliderSlot& c) {
     const Vec4 d = ScaledDims(c.shape, c.pose.scale);
     if (c.btShape && glm::all(glm::lessThan(glm::abs(d - c.builtDims), Vec4(1e-6f)))) return false;
+    c.builtDims = d;
+    // Items grow and shrink every frame while they fly: a shape of the same
+    // kind takes its new size in place, without a new shape or broadphase proxy.
+    if (c.btShape && ResizeShape(*c.btShape, d)) return true;
     if (c.btShape) retiredShapes.push_back(std::move(c.btShape));
     c.btShape = MakeShape(d);
-    c.builtDims = d;
     return true;
+}
+
+void World::Impl::WakeTouching(const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (!other->isStaticOrKinematicObject() && !other->isActive()) other->activate(true);
+            return true;
+        }
+    } waker;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
 }
 
 void World::Impl::RemoveObject(ColliderSlot& c) {
     if (!c.objectInWorld) return;
+    // Whatever rested on a solid collider falls once it goes.
+    if (!(c.object->getUserIndex2() & kTrigger)) WakeTouching(*c.object);
     world.removeCollisionObject(c.object.get());
     c.objectInWorld = false;
 }
 
 void World::Impl::RemoveBody(BodySlot& b) {
     if (!b.inWorld) return;
+    WakeTouching(*b.rigid);
     world.removeRigidBody(b.rigid.get());
     b.inWorld = false;
 }
@@ -134,7 +182,7 @@ void World::Impl::Sync(bool stepping) {
         if (b.live && b.rebuild) RebuildBody(dirtyBodies[i]);
     }
     dirtyBodies.clear();
-    if (bodyTriggersStale) PlaceBodyTriggers();
+    PlaceBodyTriggers();
     retiredShapes.clear();
 }
 
@@ -162,6 +210,10 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
                 if (!NearlyEqual(local, body->shapeLocal)) MarkBody(c.body);
             } else if (!NearlyEqual(local, body->compound->getChildTransform(c.childIndex))) {
                 body->compound->updateChildTransform(c.childIndex, local);
+                // A new shape for the body: it wakes, and setting its pose anew bumps the
+                // revision by which trigger pairs know it changed.
+                body->rigid->setWorldTransform(body->rigid->getWorldTransform());
+                body->rigid->activate(true);
                 if (body->inWorld) world.updateSingleAabb(body->rigid.get());
             }
         }
@@ -173,13 +225,18 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
     }
     if (!c.object) c.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *c.object;
-    const bool reinsert = !c.objectInWorld || reshaped || (bits & kDirtyFilter) ||
-                          o.getCollisionShape() != c.btShape.get();
+    // A shape resized in place keeps its proxy: the box refresh below covers it.
+    const bool reinsert = !c.objectInWorld || (bits & kDirtyFilter) || o.getCollisionShape() != c.btShape.get();
     if (reinsert) RemoveObject(c);
+    // A solid static collider that moves or changes wakes what rests on it,
+    // where it was and where it is now.
+    const bool solidStatic = !body && !c.trigger;
+    if (solidStatic && !reinsert) WakeTouching(o);
     o.setCollisionShape(c.btShape.get());
     o.setWorldTransform(OwnerWorld(c) * CenterOffset(c));
     if (!reinsert) {
         world.updateSingleAabb(&o);
+        if (solidStatic) WakeTouching(o);
         return;
     }
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -190,10 +247,12 @@ void World::Impl::SyncCollider(std::uint32_t slot) {
     o.setFriction(0.5f);
     o.setRestitution(0.f);
     world.addCollisionObject(&o, ObjectFilterGroup(c), ObjectFilterMask(c));
-    // Riders on bodies move every step; static colliders only when told, and
-    // their boxes are refreshed by hand then.
-    o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Static colliders move only when told, triggers riding on bodies when
+    // their body does (PlaceBodyTriggers): their boxes are refreshed by hand
+    // then, never by the step. Trigger pairs are tested awake or not.
+    o.forceActivationState(ISLAND_SLEEPING);
     c.objectInWorld = true;
+    if (solidStatic) WakeTouching(o);
 }
 
 void World::Impl::RebuildBody(std::uint32_t slot) {
@@ -260,22 +319,45 @@ void World::Impl::RebuildBody(std::uint32_t slot) {
     rb.setUserIndex2(PackFlags(kOnBody | kCompound | (b.kinematic ? 0 : kDynamic), slot));
     world.addRigidBody(&rb, static_cast<int>(group), static_cast<int>(mask));
     if (!b.useGravity) rb.setGravity(btVector3(0, 0, 0));
-    // Characters stand still for long stretches yet must keep meeting triggers.
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies (characters) are moved by the game, never by the
+    // simulation, and must keep pushing whatever they walk into: they never
+    // sleep. Dynamic bodies sleep once they rest (below the thresholds for
+    // Bullet's deactivation time, 2 s); a rebuilt body starts awake.
+    if (b.kinematic) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.f);
+        rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    }
     b.inWorld = true;
 }
 
+void World::Impl::PlaceTriggersOf(BodySlot& b) {
+    for (std::uint32_t cs : b.colliders) {
+        ColliderSlot& c = colliders[cs];
+        if (!c.objectInWorld) continue;
+        const btTransform t = OwnerWorld(c) * CenterOffset(c);
+        // Unchanged, the trigger keeps its revision, and its pairs their answers.
+        if (t == c.object->getWorldTransform()) continue;
+        c.object->setWorldTransform(t);
+        world.updateSingleAabb(c.object.get());
+    }
+}
+
 void World::Impl::PlaceBodyTriggers() {
+    for (std::uint32_t slot : movedBodies) {
+        BodySlot& b = bodies[slot];
+        b.triggersQueued = false;
+        if (b.live && !bodyTriggersStale) PlaceTriggersOf(b);
+    }
+    movedBodies.clear();
+    if (!bodyTriggersStale) return;
     bodyTriggersStale = false;
     for (std::uint32_t i = 0; i < bodies.Size(); ++i) {
         BodySlot& b = bodies[i];
-        if (!b.live) continue;
-        for (std::uint32_t cs : b.colliders) {
-            ColliderSlot& c = colliders[cs];
-            if (!c.objectInWorld) continue;
-            c.object->setWorldTransform(OwnerWorld(c) * CenterOffset(c));
-            world.updateSingleAabb(c.object.get());
-        }
+        // A sleeping body has not moved: the game's moves wake it first.
+        if (b.live && b.rigid->isActive()) PlaceTriggersOf(b);
     }
 }
 

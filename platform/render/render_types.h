@@ -6,8 +6,17 @@
 #include "platform/core/math.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace gulch::render {
+
+// Hashes std::string keys and std::string_view lookups alike, so a map keyed by name is searched
+// without building a string (and allocating one for a long name) per lookup.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // Handles are small ids; 0 is "none". A handle of a destroyed resource is
 // simply ignored by every call that receives it.
@@ -122,6 +131,13 @@ struct FrameStats {
     int staticBatchRebuilds = 0;  // times the still meshes were copied into their batch (so far)
     double cpuMs = 0;           // time spent in EndFrame building and issuing work
     double gpuMs = -1;          // measured GPU time of a recent frame; -1 when unavailable
+};
+
+// Where Renderer::Create spent its time, in ms of real time.
+struct RendererStartTimes {
+    double contextMs = 0;    // the window (or offscreen surface) and its GL context
+    double shadersMs = 0;    // compiling and linking the built-in programs
+    double resourcesMs = 0;  // buffers, built-in textures and the sprite atlas
 };
 
 }  // namespace gulch::render

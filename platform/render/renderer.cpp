@@ -4,6 +4,8 @@
 #include "platform/render/gl/renderer_impl.h"
 #include "platform/render/gl/shader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
@@ -54,7 +56,17 @@ void gl::StreamBuffer::Upload(GLenum target, const void* data, std::size_t bytes
     if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+namespace {
+double MsSince(std::chrono::steady_clock::time_point& since) {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - since).count();
+    since = now;
+    return ms;
+}
+}  // namespace
+
 bool Renderer::Impl::Init(std::string& error) {
+    auto stage = std::chrono::steady_clock::now();
     context = gl::Context::Create(config, error);
     if (!context) return false;
     // GULCH_STATIC_BATCH=0 draws every run instanced, to compare a frame with and without it.
@@ -63,7 +75,9 @@ bool Renderer::Impl::Init(std::string& error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     description = std::string(context->Kind()) + ": " + (version ? version : "?") + " on " + (renderer ? renderer : "?");
+    startTimes.contextMs = MsSince(stage);
     if (!BuildAll(*this, error)) return false;
+    startTimes.shadersMs = MsSince(stage);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     timerQueries = !context->Gles();
     if (timerQueries) glGenQueries(static_cast<GLsizei>(queries.size()), queries.data());
@@ -112,6 +126,7 @@ bool Renderer::Impl::Init(std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
+    startTimes.resourcesMs = MsSince(stage);
     return true;
 }
 
@@ -302,11 +317,14 @@ void Renderer::Impl::WriteTexture(TextureId id, std::span<const Color32> pixels)
     const GpuTexture& t = textures[id.value - 1];
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Images arrive top row first; GL's first row is v = 0, the bottom.
-    for (int row = 0; row < t.height; ++row) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.height - 1 - row, t.width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.data() + static_cast<std::size_t>(row) * t.width);
-    }
+    // Images arrive top row first; GL's first row is v = 0, the bottom. The rows are turned
+    // over here and sent in one call: a call per row costs the driver far more than the copy.
+    const std::size_t width = static_cast<std::size_t>(t.width);
+    flipScratch.resize(width * static_cast<std::size_t>(t.height));
+    for (int row = 0; row < t.height; ++row)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(row) * width, width,
+                    flipScratch.data() + static_cast<std::size_t>(t.height - 1 - row) * width);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, flipScratch.data());
 }
 
 TextureId Renderer::UploadTexture(int width, int height, std::span<const Color32> pixels, bool smooth) {
@@ -469,13 +487,25 @@ void Renderer::DrawText(FontId font, std::string_view text, Vec2 anchor, const T
     const FontSlot& slot = r.fonts[font.value - 1];
     r.glyphScratch.clear();
     slot.font->Layout(text, anchor, style, r.glyphScratch);
+    DrawGlyphs(font, r.glyphScratch, style, world);
+}
+
+const Font* Renderer::GetFont(FontId font) const {
+    if (font.value == 0 || font.value > impl_->fonts.size()) return nullptr;
+    return impl_->fonts[font.value - 1].font.get();
+}
+
+void Renderer::DrawGlyphs(FontId font, std::span<const Font::Glyph> glyphs, const TextStyle& style, const Mat4* world) {
+    Impl& r = *impl_;
+    if (font.value == 0 || font.value > r.fonts.size()) return;
+    const FontSlot& slot = r.fonts[font.value - 1];
     Quad q;
     q.color = style.color;
     q.opacity = style.opacity;
     q.texture = slot.texture;
     q.clip = style.clip;
     q.clipRect = style.clipRect;
-    for (const Font::Glyph& g : r.glyphScratch) {
+    for (const Font::Glyph& g : glyphs) {
         q.rect = g.screen;
         q.uv = g.uv;
         if (world) r.worldOverlay.AddQuad(q, world);
@@ -499,6 +529,7 @@ void Renderer::Present() {
 }
 
 const FrameStats& Renderer::Stats() const { return impl_->stats; }
+const RendererStartTimes& Renderer::StartTimes() const { return impl_->startTimes; }
 
 std::vector<Color32> Renderer::ReadPixels() const {
     Impl& r = *impl_;

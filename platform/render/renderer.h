@@ -8,6 +8,7 @@
 // All calls come from the thread that created the renderer. No call throws;
 // bad handles are ignored and bad data is refused with one log line.
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_types.h"
 #include "platform/render/sprite_atlas.h"
@@ -94,6 +95,8 @@ public:
     // Loads and bakes a TrueType font; FontId{} and one error line on failure.
     FontId LoadFont(const std::string& path, float bakeSize = 32.f);
     Vec2 MeasureText(FontId font, std::string_view text, float size) const;
+    // The baked font behind `font` (null for an unknown id), to lay glyphs out ahead of DrawGlyphs.
+    const Font* GetFont(FontId font) const;
 
     // --- frame --------------------------------------------------------------
     // Starts a frame seen from `camera` under `lighting`; drops anything left
@@ -119,6 +122,9 @@ public:
     // Text in screen pixels, or on a world canvas when `world` is given.
     void DrawText(FontId font, std::string_view text, Vec2 anchor, const TextStyle& style,
                   const Mat4* world = nullptr);
+    // Glyphs `font` laid out before (Font::Layout), drawn like DrawText draws its own.
+    void DrawGlyphs(FontId font, std::span<const Font::Glyph> glyphs, const TextStyle& style,
+                    const Mat4* world = nullptr);
     // Draws everything submitted into the target and fills the frame's stats.
     void EndFrame();
     // Shows the finished frame (window only; a headless target keeps it).
@@ -126,6 +132,8 @@ public:
 
     // Counters of the last ended frame.
     const FrameStats& Stats() const;
+    // How long Create took, by stage.
+    const RendererStartTimes& StartTimes() const;
 
     // --- read back ----------------------------------------------------------
     // The current target's pixels, top row first (width × height RGBA). For a

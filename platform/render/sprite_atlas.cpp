@@ -45,7 +45,7 @@ std::optional<Sprite> SpriteAtlas::Add(std::string_view name, int w, int h, std:
 }
 
 std::optional<Sprite> SpriteAtlas::Find(std::string_view name) const {
-    auto it = slots_.find(std::string(name));
+    auto it = slots_.find(name);
     if (it == slots_.end()) return std::nullopt;
     return ToSprite(it->second);
 }

@@ -47,7 +47,7 @@ private:
 
     int width_, height_;
     std::vector<Color32> pixels_;
-    std::unordered_map<std::string, Slot> slots_;
+    std::unordered_map<std::string, Slot, NameHash, std::equal_to<>> slots_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     bool dirty_ = false;
     TextureId texture_;

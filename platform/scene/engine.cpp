@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 
 #include "platform/core/log.h"
+#include "platform/scene/tree_version.h"
 
 #include <algorithm>
 #include <cassert>
@@ -301,6 +302,7 @@ void Engine::DestroyComponentNow(Component& c) {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
             list.erase(it);
+            MarkTreeChanged(*o.transform_);
             break;
         }
 }
@@ -868,18 +870,38 @@ SceneObject* Engine::FindIn(std::string_view path, bool includeInactive) const {
 SceneObject* Engine::Find(std::string_view p) const { return FindIn(p, false); }
 SceneObject* Engine::FindIncludingInactive(std::string_view p) const { return FindIn(p, true); }
 
+namespace {
+bool WalkComponents(SceneObject& o, bool includeInactive, const std::function<bool(Component*)>& f);
+}  // namespace
+
 void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& f) const {
-    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.destroying_ || (!includeInactive && !o.activeInHierarchy_)) return true;
-        for (std::size_t i = 0; i < o.components_.size(); ++i)
-            if (!f(o.components_[i].get())) return false;
-        for (Transform* c : o.transform_->Children())
-            if (!walk(c->GetSceneObject())) return false;
-        return true;
-    };
-    for (SceneObject* r : RootObjects())
-        if (!walk(*r)) return;
+    // The callback may add or destroy objects: it walks a copy of the roots.
+    if (walkRoots_.size() <= walkDepth_) walkRoots_.emplace_back();
+    std::vector<SceneObject*>& roots = walkRoots_[walkDepth_];
+    roots.clear();
+    for (SceneSlot s : {SceneSlot::Active, SceneSlot::Persistent})
+        for (SceneObject* o : RootsOf(s))
+            if (!o->destroying_) roots.push_back(o);
+    struct Depth {
+        std::size_t& depth;
+        explicit Depth(std::size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(walkDepth_);
+    for (SceneObject* r : roots)
+        if (!WalkComponents(*r, includeInactive, f)) return;
 }
+
+namespace {
+bool WalkComponents(SceneObject& o, bool includeInactive, const std::function<bool(Component*)>& f) {
+    if (o.IsDestroying() || (!includeInactive && !o.ActiveInHierarchy())) return true;
+    const auto& components = o.Components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (!f(components[i].get())) return false;
+    for (Transform* c : o.GetTransform().Children())
+        if (!WalkComponents(c->GetSceneObject(), includeInactive, f)) return false;
+    return true;
+}
+}  // namespace
 
 std::vector<SceneObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;

@@ -10,6 +10,7 @@
 #include "platform/scene/slot_list.h"
 #include "platform/scene/time.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,10 @@ private:
 
     // One list per scene slot; removal is O(1), the holes go on the next read.
     mutable SlotList<SceneObject> roots_[3];
+    // ForEachComponent's copies of the root list, one per nesting depth, kept between calls
+    // (a deque: a deeper walk adding one leaves the outer walks' copies where they are).
+    mutable std::deque<std::vector<SceneObject*>> walkRoots_;
+    mutable std::size_t walkDepth_ = 0;
     // Every behaviour, then those whose class declares each per-frame hook
     // (physics step, each frame, after update): all sorted by (order,
     // sequence), null = removed. Each behaviour keeps its index in each list.

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/tree_version.h"
 
 namespace gulch {
 
@@ -18,6 +19,7 @@ const reflect::TypeInfo& SceneObject::StaticType() {
 [[maybe_unused]] static const bool g_sceneObjectRegistered = (SceneObject::StaticType(), true);
 
 SceneObject::~SceneObject() {
+    if (transform_) ForgetTreeVersion(*transform_);
     // Components go before the object's own identity; the transform last.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
@@ -32,6 +34,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(Component* c) {
     c->owner_ = this;
     components_.emplace_back(c);
+    MarkTreeChanged(*transform_);
     if (Engine* e = Engine::Current()) e->OnComponentAttached(c);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/tree_version.h"
 
 #include <algorithm>
 
@@ -115,10 +116,14 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (engine) engine->OnReparented(me, old);
 }
 
-void Transform::AddChild(Transform& child) { child.siblingSlot_ = children_.PushBack(&child); }
+void Transform::AddChild(Transform& child) {
+    child.siblingSlot_ = children_.PushBack(&child);
+    MarkTreeChanged(*this);
+}
 
 void Transform::RemoveChild(Transform& child) {
     if (children_.Remove(child.siblingSlot_, &child)) CompactChildren();
+    MarkTreeChanged(*this);
 }
 
 void Transform::CompactChildren() const {
@@ -149,6 +154,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
     for (std::size_t i = 0; i < s.size(); ++i) s[i]->siblingSlot_ = i;
+    MarkTreeChanged(*parent_);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -73,10 +73,28 @@ Record* Store::Get(TweenRef ref) {
 
 // ---------------------------------------------------------------- indexes
 
+std::uint32_t* Store::IdHead(const TweenId& id) {
+    if (id.GetKind() == TweenId::Kind::Int) return byIntId_.Find(IntIdKey(id));
+    auto it = byId_.find(id);
+    return it == byId_.end() || it->second == 0 ? nullptr : &it->second;
+}
+
+std::pair<std::uint32_t*, bool> Store::AddIdHead(const TweenId& id, std::uint32_t slot) {
+    if (id.GetKind() == TweenId::Kind::Int) return byIntId_.TryEmplace(IntIdKey(id), slot);
+    auto [it, fresh] = byId_.try_emplace(id, slot);
+    if (!fresh && it->second == 0) {  // an id kept from before
+        --emptyIds_;
+        it->second = slot;
+        fresh = true;
+    }
+    return {&it->second, fresh};
+}
+
 void Store::ForgetId(const TweenId& id) {
-    // The entry stays, empty, so that the next tween with this id (a pooled
-    // item's) does not allocate a node again; ids that come and go for good
-    // (destroyed objects') are swept once they are most of the map.
+    if (id.GetKind() == TweenId::Kind::Int) return byIntId_.Erase(IntIdKey(id));
+    // The entry stays, empty, so that the next tween with this id does not
+    // allocate a node again; ids that come and go for good are swept once
+    // they are most of the map.
     constexpr std::size_t kKeptEmptyIds = 1024;
     auto it = byId_.find(id);
     if (it == byId_.end() || it->second == 0) return;
@@ -91,7 +109,7 @@ void Store::Unlink(std::uint32_t slot) {
     Record& r = R(slot);
     if (r.inIdIndex) {
         if (r.idPrev) R(r.idPrev).idNext = r.idNext;
-        else if (r.idNext) byId_[r.id] = r.idNext;
+        else if (r.idNext) *IdHead(r.id) = r.idNext;
         else ForgetId(r.id);
         if (r.idNext) R(r.idNext).idPrev = r.idPrev;
         r.idPrev = r.idNext = 0;
@@ -120,14 +138,11 @@ void Store::SetId(std::uint32_t slot, TweenId id) {
     }
     r.id = std::move(id);
     if (!r.id || r.state == State::Child) return;
-    auto [it, fresh] = byId_.try_emplace(r.id, slot);
-    if (!fresh && it->second == 0) {  // an id kept from before
-        --emptyIds_;
-        it->second = slot;
-    } else if (!fresh) {
-        R(it->second).idPrev = slot;
-        r.idNext = it->second;
-        it->second = slot;
+    auto [head, fresh] = AddIdHead(r.id, slot);
+    if (!fresh) {
+        R(*head).idPrev = slot;
+        r.idNext = *head;
+        *head = slot;
     }
     r.inIdIndex = true;
 }

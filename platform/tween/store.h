@@ -221,7 +221,17 @@ private:
     std::vector<std::uint32_t> graveyard_;
     std::vector<Hot> running_[3][2];
     int dead_[3][2] = {};  // entries marked dead in each list since its last sweep
-    std::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_;  // 0: no tween has the id now
+    // The first tween of each id. Integer ids (instance ids: one per item, new
+    // ones all the time) sit in a flat index that never allocates per entry;
+    // texts and enum values, a handful, in a map whose entries are kept empty
+    // (0) when their last tween ends.
+    std::uint32_t* IdHead(const TweenId& id);
+    std::pair<std::uint32_t*, bool> AddIdHead(const TweenId& id, std::uint32_t slot);
+    static std::uint64_t IntIdKey(const TweenId& id) {
+        return (std::uint64_t(std::uint32_t(id.Number())) << 1) | 1u;  // never 0: 0 marks an empty cell
+    }
+    FlatIndex64 byIntId_;
+    std::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_;
     std::size_t emptyIds_ = 0;
     FlatIndex64 byTarget_;  // the first tween of each target (no node per entry)
     std::uint64_t frame_ = 0, fixedTick_ = 0;
@@ -252,8 +262,8 @@ int Store::Walk(std::uint32_t head, bool byId, F&& f) {
 
 template <class F>
 int Store::ForId(const TweenId& id, F&& f) {
-    auto it = byId_.find(id);
-    return it == byId_.end() || it->second == 0 ? 0 : Walk(it->second, true, f);
+    const std::uint32_t* head = IdHead(id);
+    return head ? Walk(*head, true, f) : 0;
 }
 
 template <class F>

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/ui/canvas_tree.h"
 #include "platform/ui/screen.h"
 
 #include <algorithm>
@@ -76,6 +77,14 @@ void Canvas::Drive() {
     RectTransform& rt = ui::EnsureRect(GetSceneObject());
     rt.anchorMin = rt.anchorMax = rt.pivot = Vec2(0.f);
     rt.sizeDelta = ui::ScreenSize() / scale;
+}
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+ui::detail::CanvasTree& Canvas::Tree() {
+    if (!tree_) tree_ = std::make_unique<ui::detail::CanvasTree>();
+    return *tree_;
 }
 
 void Canvas::Awake() {

@@ -9,11 +9,15 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_enums.h"
 
+#include <memory>
 #include <vector>
 
 namespace gulch {
 
 class CanvasScaler;
+namespace ui::detail {
+class CanvasTree;
+}
 
 class Canvas : public Behaviour {
     GULCH_OBJECT(Canvas, Behaviour)
@@ -34,9 +38,17 @@ public:
     // Places an overlay canvas over the current screen; does nothing for world-space ones.
     void Drive();
 
+    // Its elements in walk order, for the layout pass and the draw list.
+    ui::detail::CanvasTree& Tree();
+
+    Canvas();
+    ~Canvas() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::unique_ptr<ui::detail::CanvasTree> tree_;
 };
 
 class CanvasScaler : public Behaviour {

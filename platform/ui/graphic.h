@@ -11,6 +11,10 @@
 
 namespace gulch {
 
+namespace ui::detail {
+struct Placing;
+}
+
 class Graphic : public Behaviour {
     GULCH_OBJECT(Graphic, Behaviour)
 public:
@@ -30,7 +34,18 @@ public:
     void Awake() override;
 
 private:
+    friend struct ui::detail::Placing;
+    // Where the draw list last placed this graphic: kept while neither its
+    // Transform's pose (nor an ancestor's) nor its size and pivot changed.
+    struct Placement {
+        std::uint64_t version = ~std::uint64_t{0};
+        Vec2 size{-1.f};
+        Vec2 pivot{0.f};
+        Vec3 corners[4];
+        float unitScale = 0.f;
+    };
     Color stateTint_ = Color::White();
+    Placement placement_;
 };
 
 class Image : public Graphic {

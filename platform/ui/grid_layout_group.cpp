@@ -1,5 +1,7 @@
 #include "platform/ui/grid_layout_group.h"
 
+#include "platform/ui/find.h"
+
 namespace gulch {
 
 GULCH_DEFINE(RectOffset) {
@@ -32,7 +34,7 @@ void ForEachLaidOutChild(const Transform& parent, F&& f) {
     for (Transform* c : parent.Children()) {
         SceneObject& o = c->GetSceneObject();
         if (!o.ActiveSelf()) continue;
-        if (auto* rt = o.GetComponent<RectTransform>()) f(*rt);
+        if (auto* rt = ui::Find<RectTransform>(o)) f(*rt);
     }
 }
 int CountLaidOutChildren(const Transform& parent) {
@@ -56,7 +58,7 @@ layout::UiGrid GridLayoutGroup::Grid() const {
 }
 
 void GridLayoutGroup::Arrange() {
-    auto* self = GetComponent<RectTransform>();
+    auto* self = ui::Find<RectTransform>(GetSceneObject());
     if (!self) return;
     const layout::UiGrid grid = Grid();
     const layout::Rect area = self->LocalRect();
@@ -66,14 +68,18 @@ void GridLayoutGroup::Arrange() {
         layout::Rect cell = layout::CellRect(grid, area, i++, n);
         const Vec2 topLeft(0.f, 1.f);
         bool anchored = child.anchorMin == topLeft && child.anchorMax == topLeft;
-        if (anchored && child.Rect() == cell) return;  // re-placing would dirty the transform every frame
+        if (anchored) {  // re-placing would dirty the transform every frame
+            const Vec2 size = child.SizeIn(&area.size);
+            const layout::Rect now{Vec2(child.GetTransform().LocalPosition()) - child.pivot * size, size};
+            if (now == cell) return;
+        }
         child.anchorMin = child.anchorMax = topLeft;
         child.SetRect(cell);
     });
 }
 
 Vec2 GridLayoutGroup::PreferredSize() const {
-    auto* self = GetComponent<RectTransform>();
+    auto* self = ui::Find<RectTransform>(GetSceneObject());
     Vec2 size = self ? self->Size() : Vec2(0.f);
     const int n = CountLaidOutChildren(GetTransform());
     Vec2 pad(padding.left + padding.right, padding.top + padding.bottom);
@@ -84,8 +90,8 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 }
 
 void ContentSizeFitter::Fit() {
-    auto* grid = GetComponent<GridLayoutGroup>();
-    auto* rt = GetComponent<RectTransform>();
+    auto* grid = ui::Find<GridLayoutGroup>(GetSceneObject());
+    auto* rt = ui::Find<RectTransform>(GetSceneObject());
     if (!grid || !rt) return;
     Vec2 pref = grid->PreferredSize();
     Vec2 size = rt->Size();

@@ -1,6 +1,7 @@
 #include "platform/ui/hierarchy.h"
 
 #include "platform/ui/find.h"
+#include "platform/ui/parts.h"
 #include "platform/ui/projection.h"
 #include "platform/ui/screen.h"
 
@@ -33,12 +34,14 @@ WalkState CanvasStart(const Canvas& canvas) {
     return s;
 }
 
-WalkState Enter(const SceneObject& o, const WalkState& parent, bool overlay) {
+WalkState Enter(const SceneObject& o, const WalkState& parent, bool overlay) { return Enter(Collect(o), parent, overlay); }
+
+WalkState Enter(const Parts& p, const WalkState& parent, bool overlay) {
     WalkState s = parent;
-    if (const auto* g = Find<CanvasGroup>(o); g && g->IsEnabled()) ApplyGroup(*g, s);
+    if (const auto* g = p.group; g && g->IsEnabled()) ApplyGroup(*g, s);
     if (overlay) {
-        if (const auto* m = Find<RectMask2D>(o); m && m->IsEnabled()) {
-            if (const auto* rt = Find<RectTransform>(o)) {
+        if (const auto* m = p.mask; m && m->IsEnabled()) {
+            if (const auto* rt = p.rect) {
                 layout::Rect r = rt->ScreenRect();
                 s.clipRect = s.clip ? Intersect(s.clipRect, r) : r;
                 s.clip = true;

@@ -18,6 +18,9 @@ struct WalkState {
 WalkState CanvasStart(const Canvas& canvas);
 // The state of `o`'s subtree: its canvas group and mask applied to its parent's state.
 WalkState Enter(const SceneObject& o, const WalkState& parent, bool overlay);
+// The same with the object's UI components already found.
+struct Parts;
+WalkState Enter(const Parts& parts, const WalkState& parent, bool overlay);
 
 // ScreenToLocalPoint with the canvas kind and camera already known.
 bool ScreenToLocal(const RectTransform& rect, Vec2 screen, const Camera* camera, bool overlay, Vec2& local);

@@ -68,8 +68,13 @@ void RectTransform::SetRect(const layout::Rect& r) {
 Vec2 RectTransform::LiveAnchorReference() const {
     const RectTransform* parent = ParentRect();
     if (!parent) return Vec2(0.f);
-    layout::Rect pr = parent->LocalRect();
-    return pr.position + pr.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const layout::Rect pr = parent->LocalRect();
+    return AnchorReferenceIn(&pr);
+}
+
+Vec2 RectTransform::AnchorReferenceIn(const layout::Rect* pr) const {
+    if (!pr) return Vec2(0.f);
+    return pr->position + pr->size * (anchorMin + (anchorMax - anchorMin) * pivot);
 }
 
 Vec2 RectTransform::AnchoredPosition() const {
@@ -102,9 +107,18 @@ void RectTransform::ShiftLocal(Vec2 delta) {
 }
 
 void RectTransform::Remeasure() {
+    const RectTransform* parent = ParentRect();
+    if (!parent) return Remeasure(nullptr);
+    const layout::Rect pr = parent->LocalRect();
+    Remeasure(&pr);
+}
+
+void RectTransform::Remeasure(const layout::Rect* parentLocal) {
     Transform* parent = GetTransform().Parent();
     ObjectId pid = parent ? parent->Id() : ObjectId{};
-    Vec2 live = LiveAnchorReference();
+    Vec2 live = AnchorReferenceIn(parentLocal);
+    // Already measured against this very reference: nothing moves (the common, steady case).
+    if (anchorReferenceSet && measured_ && measuredParent_ == pid && live == anchorReference) return;
     if (!anchorReferenceSet) ShiftLocal(live);
     else if (measured_ && measuredParent_ == pid) ShiftLocal(live - anchorReference);
     // A copy, or an element moved to another parent, stays where its Transform is.

@@ -74,11 +74,23 @@ public:
     // Re-measures the local position against the current anchor reference
     // (the layout pass calls it; see the header comment).
     void Remeasure();
+    // The same, for walks that already know the parent's local rectangle
+    // (null: the parent has no RectTransform); it saves climbing the ancestors for their sizes.
+    void Remeasure(const layout::Rect* parentLocal);
+    // Size() and LocalRect() given the parent's size (null: no parent RectTransform).
+    Vec2 SizeIn(const Vec2* parentSize) const {
+        return parentSize ? *parentSize * (anchorMax - anchorMin) + sizeDelta : sizeDelta;
+    }
+    layout::Rect LocalRectIn(const Vec2* parentSize) const {
+        Vec2 size = SizeIn(parentSize);
+        return {-pivot * size, size};
+    }
 
     void Awake() override;
 
 private:
     Vec2 LiveAnchorReference() const;
+    Vec2 AnchorReferenceIn(const layout::Rect* parentLocal) const;
     void ShiftLocal(Vec2 delta);
     void MarkMeasured(Vec2 reference);
     // Which parent the reference was measured in: copies and re-parented

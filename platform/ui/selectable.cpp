@@ -30,7 +30,7 @@ SelectionState Selectable::State() const {
 
 void Selectable::RefreshState() {
     Graphic* g = targetGraphic.Get();
-    if (!g) g = GetComponent<Graphic>();
+    if (!g) g = ui::Find<Graphic>(GetSceneObject());
     if (!g) return;
     switch (State()) {
         case SelectionState::Normal: g->SetStateTint(normalColor); break;

@@ -13,10 +13,10 @@ CALL_EVENT = "CallCustomer"
 
 # name of the pad, stands [(kind, capacity, price, (min, max) order)], money pile capacity
 SHOPS = {
-    "Pad_FruitStand": {"stands": [("DragonFruit", 12, 3, (1, 3))], "money": 24},
-    "Pad_Lumberyard": {"stands": [("Wood", 16, 2, (2, 4)), ("Revolver", 6, 12, (1, 2))], "money": 30},
-    "Pad_HayBarn": {"stands": [("Hay", 16, 2, (2, 5))], "money": 30},
-    "Pad_BeerStall": {"stands": [("Beer", 10, 8, (1, 3))], "money": 30},
+    "Pad_FruitStand": {"stands": [("DragonFruit", 12, 3, (1, 3))], "money": 36},
+    "Pad_Lumberyard": {"stands": [("Wood", 16, 2, (2, 4)), ("Revolver", 6, 15, (1, 2))], "money": 45},
+    "Pad_HayBarn": {"stands": [("Hay", 16, 3, (2, 5))], "money": 45},
+    "Pad_BeerStall": {"stands": [("Beer", 10, 10, (1, 3))], "money": 45},
 }
 # The gunsmith opens the lumberyard's revolver stand (its replayed unlock event).
 OPEN_STANDS = {"Pad_Gunsmith": [("Town/Economy/Pads/Pad_Lumberyard/Lumberyard", 1)]}
@@ -25,7 +25,9 @@ STATIONS = {
     "Pad_Brewery": {"input": "Hay", "output": "Beer", "batch": 3, "time": 3.0, "tray": 9, "store": 6},
 }
 HOTEL = {"position": (-5.2, 34.0), "customers": 4}
-ROAMING = [((0, 16), (6, 10)), ((0, 38), (10, 4)), ((-12, 8), (3, 12))]
+# Squares clear of every building, so a customer's random goal is always a place to stand:
+# the middle of the street, the east lot past the hay barn, the lane by the wood.
+ROAMING = [((0, 16), (6, 10)), ((15.5, 31), (4, 4)), ((-14, 9), (3, 10))]
 TUTORIAL_NEVER = 1_000_000_000  # a step that no gathering ends
 
 

@@ -10,6 +10,7 @@ import math, random
 PLAY_MIN_X, PLAY_MAX_X = -36.0, 36.0
 PLAY_MIN_Z, PLAY_MAX_Z = -24.0, 72.0
 WALL_HEIGHT, WALL_THICKNESS = 4.0, 1.0
+RAILWAY_Z = 50.0                      # the rails along x (tools/make_town.py)
 
 SAND_FAR = [0.86, 0.74, 0.52, 1]     # a shade under the tiles' sand, so the town reads as its own patch
 MESA = [0.78, 0.47, 0.30, 1]          # red rock of the buttes on the horizon
@@ -68,9 +69,31 @@ def _scenery(rng):
     return out
 
 
+def _fences():
+    """A rail fence just inside the walls, so the edge of the play area is seen, not only felt.
+    One model, instanced: a few hundred pieces cost one draw call."""
+    inset, step = 0.6, 2.0
+    out = []
+    x = PLAY_MIN_X + 1.0
+    while x < PLAY_MAX_X - 0.5:
+        out += [_obj(f"Fence_S{len(out)}", (x, 0, PLAY_MIN_Z + inset), rot=0, comps=[{"type": "MeshRenderer", "model": "prop/fence"}]),
+                _obj(f"Fence_N{len(out)}", (x, 0, PLAY_MAX_Z - inset), rot=0, comps=[{"type": "MeshRenderer", "model": "prop/fence"}])]
+        x += step
+    z = PLAY_MIN_Z + 1.0
+    while z < PLAY_MAX_Z - 0.5:
+        if abs(z - RAILWAY_Z) < 3.5:  # the train runs in and out through a gap
+            z += step
+            continue
+        out += [_obj(f"Fence_W{len(out)}", (PLAY_MIN_X + inset, 0, z), rot=90, comps=[{"type": "MeshRenderer", "model": "prop/fence"}]),
+                _obj(f"Fence_E{len(out)}", (PLAY_MAX_X - inset, 0, z), rot=90, comps=[{"type": "MeshRenderer", "model": "prop/fence"}])]
+        z += step
+    return out
+
+
 def outskirts():
     """The "Outskirts" root object: walls plus scenery."""
     rng = random.Random(1849)
     return {"name": "Outskirts", "position": [0, 0, 0],
             "children": [{"name": "Walls", "position": [0, 0, 0], "children": _walls()},
+                         {"name": "Fences", "position": [0, 0, 0], "children": _fences()},
                          {"name": "Scenery", "position": [0, 0, 0], "children": _scenery(rng)}]}

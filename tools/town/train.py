@@ -18,7 +18,7 @@ SPEED = 8.0
 COOLDOWN = 60.0          # seconds between a departure and the next arrival
 FIRST_ARRIVAL = 20.0     # seconds before the first train of a new game
 # wagon slot: goods it orders, money per item, order bounds (x inclusive, y exclusive, rounded down to tens)
-WAGONS = [("Wood", 2, (20, 60)), ("DragonFruit", 3, (10, 40))]
+WAGONS = [("Wood", 3, (20, 60)), ("DragonFruit", 4, (10, 40))]
 WAGON_GAP = 5.5          # metres between wagon centres, behind the locomotive
 
 

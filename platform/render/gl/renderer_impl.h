@@ -171,8 +171,10 @@ struct Renderer::Impl {
     std::vector<TextureId> billboardTextures;
     OverlayBuilder screenOverlay, worldOverlay;
     std::vector<Font::Glyph> glyphScratch;
+    std::vector<Color32> flipScratch;  // a texture's rows turned over for upload
 
     FrameStats stats;
+    RendererStartTimes startTimes;
     bool timerQueries = false;
     std::array<GLuint, 4> queries{};
     std::array<bool, 4> queryPending{};

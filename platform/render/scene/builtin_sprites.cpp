@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace gulch {
 
@@ -210,11 +212,23 @@ std::vector<Color32> DrawBuiltinSprite(std::string_view name, int size) {
 }
 
 bool AddBuiltinSprites(render::Renderer& renderer) {
+    auto sizeOf = [](std::string_view name) { return name == "white" ? 8 : kSpriteSize; };
+    // Painting is pure per sprite and the start waits on it: the sprites are painted on a few
+    // threads at once, then packed in their fixed order, so the atlas comes out the same.
+    const std::size_t count = std::size(kNames);
+    std::vector<std::vector<Color32>> images(count);
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> painters;
+    for (std::size_t t = 1; t < threads; ++t)
+        painters.emplace_back([&, t] {
+            for (std::size_t i = t; i < count; i += threads) images[i] = DrawBuiltinSprite(kNames[i], sizeOf(kNames[i]));
+        });
+    for (std::size_t i = 0; i < count; i += threads) images[i] = DrawBuiltinSprite(kNames[i], sizeOf(kNames[i]));
+    for (std::thread& p : painters) p.join();
     bool ok = true;
-    for (std::string_view name : kNames) {
-        int size = name == "white" ? 8 : kSpriteSize;
-        auto px = DrawBuiltinSprite(name, size);
-        if (!renderer.AddSprite(name, size, size, px)) ok = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int size = sizeOf(kNames[i]);
+        if (!renderer.AddSprite(kNames[i], size, size, images[i])) ok = false;
     }
     if (!ok) log::Error("Sprites: some built-in sprites did not fit the atlas");
     return ok;

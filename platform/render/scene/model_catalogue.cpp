@@ -124,8 +124,8 @@ ModelCatalogue& ModelCatalogue::Shared() {
 
 const MeshData* ModelCatalogue::Find(std::string_view key) {
     std::lock_guard lock(mutex_);
+    if (auto it = built_.find(key); it != built_.end()) return it->second.get();
     std::string k(key);
-    if (auto it = built_.find(k); it != built_.end()) return it->second.get();
     auto parsed = Parse(key);
     if (!parsed) {
         if (!warned_[k]) {

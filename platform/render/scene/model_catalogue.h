@@ -16,6 +16,7 @@
 // crowns, tree slices and berry clusters by index); the parts of one tree or bush
 // are all in the whole model's space, so they line up at one origin.
 #include "platform/render/mesh_data.h"
+#include "platform/render/render_types.h"
 
 #include <memory>
 #include <mutex>
@@ -41,7 +42,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::unordered_map<std::string, std::unique_ptr<render::MeshData>> built_;
+    std::unordered_map<std::string, std::unique_ptr<render::MeshData>, render::NameHash, std::equal_to<>> built_;
     std::unordered_map<std::string, bool> warned_;
 };
 

@@ -143,15 +143,10 @@ void RenderSystem::DrawFrame(Engine& engine) {
 }
 
 void RenderSystem::UpdateFades(const Vec3& cameraPosition, float dt) {
-    fadesNext_.clear();
+    ++fadeFrame_;
     if (seeThrough_.empty() && fades_.empty()) return;
-    struct Sight {
-        Vec3 points[5];
-        const Transform* root;
-        float faded, rate;
-    };
-    std::vector<Sight> sights;
-    sights.reserve(seeThrough_.size());
+    std::vector<Sight>& sights = sights_;
+    sights.clear();
     for (const SeeThroughTarget* s : seeThrough_) {
         const Transform& t = s->GetTransform();
         const Vec3 base = t.Position();
@@ -184,17 +179,17 @@ void RenderSystem::UpdateFades(const Vec3& cameraPosition, float dt) {
             }
         }
         auto it = fades_.find(r);
-        float alpha = it == fades_.end() ? 1.f : it->second;
-        if (alpha == target) {
-            if (alpha < 1.f) fadesNext_[r] = alpha;
-            continue;
+        float alpha = it == fades_.end() ? 1.f : it->second.alpha;
+        if (alpha != target) {
+            // The whole way between opaque and faded takes 1 / rate seconds.
+            const float step = rate * std::max(dt, 0.f) * std::max(1.f - faded, 0.01f);
+            alpha = alpha > target ? std::max(target, alpha - step) : std::min(target, alpha + step);
         }
-        // The whole way between opaque and faded takes 1 / rate seconds.
-        const float step = rate * std::max(dt, 0.f) * std::max(1.f - faded, 0.01f);
-        alpha = alpha > target ? std::max(target, alpha - step) : std::min(target, alpha + step);
-        if (alpha < 1.f) fadesNext_[r] = alpha;
+        if (alpha >= 1.f) continue;  // opaque again: its entry goes below
+        if (it == fades_.end()) fades_.emplace(r, Fade{alpha, fadeFrame_});
+        else it->second = {alpha, fadeFrame_};
     }
-    fades_.swap(fadesNext_);
+    std::erase_if(fades_, [this](const auto& entry) { return entry.second.frame != fadeFrame_; });
 }
 
 void RenderSystem::DrawMeshes() {
@@ -204,7 +199,7 @@ void RenderSystem::DrawMeshes() {
         const Transform& t = r->GetTransform();
         const Material& mat = *r->GetMaterial();
         render::InstanceParams params = mat.Params(r->color);
-        if (auto it = fades_.find(r); it != fades_.end()) params.tint.a *= it->second;
+        if (auto it = fades_.find(r); it != fades_.end()) params.tint.a *= it->second.alpha;
         renderer_->Submit(mesh, MaterialFor(TextureOf(mat, r->texture.Get())), t.LocalToWorld(), params);
         if (r->castShadow && r->shadowRadius > 0) {
             Vec3 p = t.Position();

@@ -32,6 +32,7 @@ class Camera;
 class SeeThroughTarget;
 class Material;
 class Texture;
+class Transform;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -66,7 +67,7 @@ public:
     // in the way of a SeeThroughTarget, or is still fading back).
     float FadeOf(const MeshRenderer& r) const {
         auto it = fades_.find(&r);
-        return it == fades_.end() ? 1.f : it->second;
+        return it == fades_.end() ? 1.f : it->second.alpha;
     }
 
     // The GPU mesh of a catalogue key, uploaded on first use; none for an unknown key.
@@ -114,8 +115,22 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<TrailRenderer*> trails_;
     std::vector<SeeThroughTarget*> seeThrough_;
-    // Opacity of the mesh renderers faded this frame or fading back; absent means 1.
-    std::unordered_map<const MeshRenderer*, float> fades_, fadesNext_;
+    // Opacity of the mesh renderers faded this frame or fading back; absent means 1. Entries
+    // are updated in place and those not met in a frame are dropped, so a steady view that
+    // keeps the same meshes faded allocates nothing.
+    struct Fade {
+        float alpha;
+        std::uint32_t frame;  // the last frame that met it
+    };
+    std::unordered_map<const MeshRenderer*, Fade> fades_;
+    std::uint32_t fadeFrame_ = 0;
+    // The lines from the camera to the see-through targets of a frame.
+    struct Sight {
+        Vec3 points[5];
+        const Transform* root;
+        float faded, rate;
+    };
+    std::vector<Sight> sights_;
 };
 
 // Adds a RenderSystem drawing with `renderer` to the engine; null when renderer is null.

@@ -2,6 +2,7 @@
 
 #if GULCH_RENDER_SCENE_HAS_UI
 #include "platform/core/log.h"
+#include "platform/render/scene/ui_text_cache.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/screen.h"
 
@@ -64,7 +65,8 @@ Mat4 WorldFrame(const ui::DrawItem& item, Vec2& sizeUnits) {
 
 class UiDrawer {
 public:
-    UiDrawer(render::Renderer& r, render::FontId font) : r_(r), font_(font) {}
+    UiDrawer(render::Renderer& r, render::FontId font, UiTextCache& texts)
+        : r_(r), font_(font), fontData_(r.GetFont(font)), texts_(texts) {}
 
     void Image(const ui::DrawItem& item) {
         render::Quad q;
@@ -111,7 +113,7 @@ public:
     }
 
     void Text(const ui::DrawItem& item) {
-        if (!font_ || item.text.empty()) return;
+        if (!fontData_ || item.text.empty()) return;
         render::TextStyle style;
         style.color = item.color;
         float fx = 0, fy = 0;
@@ -131,9 +133,12 @@ public:
 
 private:
     void Draw(const ui::DrawItem& item, Vec2 anchor, const render::TextStyle& style, const Mat4* world) {
-        r_.DrawText(font_, item.text, anchor, style, world);
+        r_.DrawGlyphs(font_, texts_.Glyphs(*fontData_, item.source, 0, item.text, anchor, style), style, world);
         // No bold face is baked: a second pass a hair to the right thickens the strokes.
-        if (item.bold) r_.DrawText(font_, item.text, anchor + Vec2(style.size * 0.04f, 0), style, world);
+        if (item.bold) {
+            const Vec2 right = anchor + Vec2(style.size * 0.04f, 0);
+            r_.DrawGlyphs(font_, texts_.Glyphs(*fontData_, item.source, 1, item.text, right, style), style, world);
+        }
     }
     static void Clip(const ui::DrawItem& item, bool& clip, render::Rect& rect) {
         clip = item.clip;
@@ -146,6 +151,8 @@ private:
 
     render::Renderer& r_;
     render::FontId font_;
+    const render::Font* fontData_;
+    UiTextCache& texts_;
     float aspect_ = 1.f;
 };
 
@@ -153,12 +160,14 @@ private:
 
 void DrawUiOverlay(Engine& engine, render::Renderer& renderer, render::FontId font, Vec2) {
     static thread_local std::vector<ui::DrawItem> items;
+    static thread_local UiTextCache texts;
     ui::BuildDrawList(engine, items);
-    UiDrawer drawer(renderer, font);
+    UiDrawer drawer(renderer, font, texts);
     for (const ui::DrawItem& item : items) {
         if (item.kind == ui::DrawKind::Image) drawer.Image(item);
         else drawer.Text(item);
     }
+    texts.EndFrame();
 }
 
 void ConnectUiSprites(render::Renderer* renderer) {

@@ -259,11 +259,14 @@ private:
 
 // SDL settles on its offscreen (or dummy) driver when it finds no display; a
 // window there shows nothing to anyone. Allowed only when asked for by name.
-bool InvisibleVideoDriver(std::string& error) {
+// The video subsystem stays initialised for the window (the caller quits it once
+// the renderer holds its own reference), so the display is opened once, not twice.
+bool InvisibleVideoDriver(std::string& error, bool& holdingVideo) {
+    holdingVideo = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;  // the renderer reports why
+    holdingVideo = true;
     const char* name = SDL_GetCurrentVideoDriver();
     const std::string driver = name ? name : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (driver != "offscreen" && driver != "dummy") return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && std::string_view(asked).find(driver) != std::string_view::npos) return false;
@@ -304,10 +307,25 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         return 1;
     };
     if (engine.GetSystem<RenderSystem>()) return fail("the engine already has a render system");
-    if (std::string why; InvisibleVideoDriver(why)) return fail(why);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t stage = SDL_GetPerformanceCounter();
+    auto msSinceStage = [&] {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double ms = static_cast<double>(now - stage) * 1000 / frequency;
+        stage = now;
+        return ms;
+    };
     std::string why;
-    auto renderer = MakeWindowRenderer(options, why);
+    bool videoUp = false;
+    const bool invisible = InvisibleVideoDriver(why, videoUp);
+    out.start.videoMs = msSinceStage();
+    std::unique_ptr<render::Renderer> renderer;
+    if (!invisible) renderer = MakeWindowRenderer(options, why);
+    // The renderer's context keeps the subsystem up for as long as it needs it.
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!renderer) return fail(why);
+    msSinceStage();
+    out.start.renderer = renderer->StartTimes();
     out.multisamples = renderer->Multisamples();
     log::Info("Window: {}, {}", renderer->Description(),
               out.multisamples > 0 ? fmt::format("{}x multisampling", out.multisamples) : std::string("no multisampling"));
@@ -335,9 +353,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
     rs->SetOverlayHook([&loop](render::Renderer& r, Vec2 size) { loop.DrawMenu(r, size); });
     loop.Resized();
     if (options.onStart) options.onStart(engine);
+    out.start.systemsMs = msSinceStage();
 
     int result = 0;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const std::uint64_t first = SDL_GetPerformanceCounter();
     std::uint64_t last = first, frameStart = first;
     for (int frame = 0; !loop.quit;) {
@@ -378,7 +396,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         const std::uint64_t end = SDL_GetPerformanceCounter();
         out.worstFrameMs = std::max(out.worstFrameMs, static_cast<double>(end - frameStart) * 1000 / frequency);
         frameStart = end;
-        ++out.frames;
+        if (out.frames++ == 0) out.start.firstFrameMs = msSinceStage();
         out.drawCalls = rs->LastStats().drawCalls;
         out.triangles = static_cast<std::int64_t>(rs->LastStats().triangles);
         if (lastFrame) break;

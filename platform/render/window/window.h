@@ -22,6 +22,8 @@
 // system and, when the audio module is built, the audio system on the SDL
 // device (an audio system installed before moves to the SDL device); do not
 // install another render system on the same engine.
+#include "platform/render/render_types.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +61,17 @@ struct WindowOptions {
     std::function<bool(float& dt)> onFrame;
 };
 
+// Where the window's start went, in ms of real time, up to its first frame on screen.
+struct WindowStartTimes {
+    double videoMs = 0;                   // SDL's video subsystem, checked for a visible driver
+    render::RendererStartTimes renderer;  // the window, its context and the renderer's own resources
+    double systemsMs = 0;                 // render, input, audio and UI systems, and the start hook
+    double firstFrameMs = 0;              // the first frame: its step, its draw and its present
+    double TotalMs() const {
+        return videoMs + renderer.contextMs + renderer.shadersMs + renderer.resourcesMs + systemsMs + firstFrameMs;
+    }
+};
+
 // What a windowed run did, for --stats and for the caller's messages.
 struct WindowReport {
     std::string error;          // why no window could be made (exit 1): one line
@@ -69,6 +82,7 @@ struct WindowReport {
     int drawCalls = 0;          // of the last frame
     std::int64_t triangles = 0;
     int multisamples = 0;       // samples the context gave (0: no anti-aliasing)
+    WindowStartTimes start;
 };
 
 // Runs the engine in a window until quit or a limit. Returns 0 on a normal

@@ -192,6 +192,36 @@ TEST_F(PhysicsComponents, VelocityDrivenCapsuleWalksAndStopsAtAWall) {
     EXPECT_NEAR(cowboy->GetTransform().Position().x, -3.f, 0.01f);
 }
 
+TEST_F(PhysicsComponents, ASleepingBodyLeavesItsTransformAloneUntilCodeTouchesIt) {
+    auto* ground = engine.CreateObject("ground");
+    ground->GetTransform().SetPosition(Vec3(0.f, -0.5f, 0.f));
+    ground->AddComponent<BoxCollider>()->size = Vec3(40.f, 1.f, 40.f);
+    auto* crate = engine.CreateObject("crate");
+    crate->GetTransform().SetPosition(Vec3(0.f, 0.5f, 0.f));
+    crate->AddComponent<BoxCollider>();
+    auto* rb = crate->AddComponent<Rigidbody>();
+    const physics::World& world = engine.GetSystem<PhysicsSystem>()->World();
+
+    Steps(200);  // settled for more than the 2 s it takes to fall asleep
+    ASSERT_TRUE(world.IsSleeping(rb->WorldId()));
+    const std::uint64_t version = crate->GetTransform().Version();
+    Steps(20);
+    EXPECT_EQ(crate->GetTransform().Version(), version);
+    EXPECT_EQ(rb->Velocity(), Vec3(0.f));
+
+    // A velocity from code wakes it.
+    rb->SetVelocity({2.f, 0.f, 0.f});
+    Steps(10);
+    EXPECT_GT(crate->GetTransform().Position().x, 0.2f);
+
+    // Its collider, on its own object, grows with the object's scale: twice as big, it stands twice as tall.
+    crate->GetTransform().SetLocalScale(Vec3(2.f));
+    rb->SetVelocity(Vec3(0.f));
+    Steps(50);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 1.f, 0.05f);
+    EXPECT_NEAR(rb->GetComponent<BoxCollider>()->Bounds().center.y, 1.f, 0.05f);
+}
+
 TEST_F(PhysicsComponents, QueriesFilterByLayerMaskAndTriggers) {
     auto make = [&](const char* name, float x, const char* layer, bool trigger) {
         auto* o = engine.CreateObject(name);

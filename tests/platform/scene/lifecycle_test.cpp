@@ -177,6 +177,29 @@ TEST_F(Lifecycle, FindByNamePathAndType) {
     EXPECT_EQ(engine.FindObjectsOfType<Probe>(true).size(), 3u);
 }
 
+// A walk over the scene's components may walk again inside its callback, and create or destroy
+// roots as it goes: each walk visits the roots there were when it began, less those destroyed
+// since, and the outer walk carries on where it was.
+TEST_F(Lifecycle, ComponentWalksNestAndSurviveRootsChangingUnderThem) {
+    for (const char* name : {"a", "b", "c"}) Make(name);
+    std::vector<std::string> outer;
+    std::vector<std::size_t> innerCounts;
+    engine.ForEachComponent(false, [&](Component* c) {
+        auto* p = dynamic_cast<Probe*>(c);
+        if (!p) return true;
+        outer.push_back(p->label);
+        innerCounts.push_back(engine.FindObjectsOfType<Probe>().size());  // a walk inside a walk
+        if (p->label == "a") Make("late");                             // a root added mid-walk
+        if (p->label == "b") engine.Destroy(engine.Find("c"));          // a root destroyed mid-walk
+        return true;
+    });
+    EXPECT_EQ(outer, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(innerCounts, (std::vector<std::size_t>{3, 4}));
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.FindObjectsOfType<Probe>().size(), 3u);  // a, b and late
+    EXPECT_EQ(engine.Find("c"), nullptr);
+}
+
 TEST_F(Lifecycle, NamedDelayedInvocationCallsTheDeclaredOperation) {
     Probe* a = Make("a");
     a->Invoke("Nope", 0.1f);  // unknown operations are refused at once

@@ -42,6 +42,32 @@ TEST_F(TweenTest, KillByIdHitsOnlyThatIdAndNeverCompletes) {
     }
 }
 
+// Instance ids (pooled items': new ones all the time, negative ones too) with
+// two tweens each: the short one ends on its own and leaves the id to the long
+// one, which a kill by id still finds; the ids then come back for a new round.
+TEST_F(TweenTest, IntegerIdsThatComeAndGoKeepTheirTweens) {
+    constexpr int kIds = 300;
+    std::vector<float> sink(2 * kIds);
+    auto idOf = [](int i) { return i * 7919 - 1'000'000; };  // crosses 0
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<tween::TweenHandle> longOnes;
+        for (int i = 0; i < kIds; ++i) {
+            // Alternate which one starts first, so either end of an id's list is the one that ends.
+            auto shortOne = [&] { Tween::To(sink[2 * i], 1.f, 0.15f).SetId(idOf(i)); };
+            auto longOne = [&] { longOnes.push_back(Tween::To(sink[2 * i + 1], 1.f, 10.f).SetId(idOf(i))); };
+            if (i % 2) shortOne(), longOne();
+            else longOne(), shortOne();
+        }
+        Frames(3);
+        for (int i = 0; i < kIds; i += 2) ASSERT_EQ(Tween::Kill(idOf(i)), 1) << idOf(i);
+        for (int i = 0; i < kIds; ++i) EXPECT_EQ(longOnes[i].IsActive(), i % 2 == 1) << idOf(i);
+        EXPECT_EQ(Tween::Kill(idOf(kIds)), 0);  // never used
+        for (int i = 1; i < kIds; i += 2) ASSERT_EQ(Tween::Kill(idOf(i)), 1) << idOf(i);
+        EXPECT_EQ(Tween::ActiveCount(), 0);
+    }
+}
+
 TEST_F(TweenTest, KillWithCompleteRunsCompletionAtTheEnd) {
     float a = 0, b = 0;
     int completed = 0;
