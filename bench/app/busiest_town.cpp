@@ -77,7 +77,10 @@ BusiestTown::BusiestTown(BusiestCounts counts) : counts_(counts), folder_(MakeFo
 
 BusiestTown::~BusiestTown() {
     std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    if (folder_.empty()) return;
+    std::filesystem::remove_all(folder_, ec);
+    // The preference store lives beside a chosen data folder (device::PreferencesFolder).
+    std::filesystem::remove_all(folder_ + "-prefs", ec);
 }
 
 app::GameConfig BusiestTown::Config() const {
