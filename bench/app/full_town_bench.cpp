@@ -66,13 +66,17 @@ void BM_FullTownFrame(benchmark::State& state) {
     std::vector<double> us;
     us.reserve(kFrames);
     long allocs = 0;
+    // GULCH_MALLOC_TRACE: the stack of every allocation a measured frame makes.
+    const bool trace = MallocTraceRequested();
     for (auto _ : state) {
         l.town->Drive();
+        if (trace) TraceMallocs(true);
         long a0 = MallocCalls();
         auto t0 = Clock::now();
         e.Step(1.f / 60);
         auto t1 = Clock::now();
         allocs += MallocCalls() - a0;
+        if (trace) TraceMallocs(false);
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     state.counters["median_us"] = Percentile(us, 0.5);
