@@ -70,7 +70,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // WriteFileAtomic for records saved again and again: skips the write when the file is known to
 // hold `bytes` already, i.e. this process last wrote (or noted reading) exactly these bytes there
 // and the file is still the one it left (same inode, size and modification time), so a file
-// deleted, replaced or edited behind its back is written again. A failed write forgets the file.
+// deleted, replaced or edited behind its back is written again (all but an edit in place that
+// keeps the size within the file system's clock tick). A failed write forgets the file.
 enum class WriteOutcome { Failed, Written, Unchanged };
 WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes);
 // Notes that `path` was just read and holds `bytes`, so saving them back unchanged is skipped.
