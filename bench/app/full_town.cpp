@@ -22,23 +22,26 @@ namespace {
 constexpr float kMinX = -30.f, kMaxX = 30.f, kMinZ = -18.f, kMaxZ = 66.f;
 const char* const kItems[] = {"item/wood", "item/apple", "item/dragonfruit", "item/stone", "item/hay", "item/coin"};
 // The town's banks drop a coin a second into their piles until each is full, and nobody
-// collects here: the coin pool grows to that peak once. Made ready up front, as a long
-// session's pool already is, so a measured frame takes coins and never makes them.
-void WarmBankCoins(Engine& engine) {
+// collects here: the coin pool, each pile's list and its layout's children grow to that peak
+// once. Filled and emptied up front, as a long session's already are, so a measured frame
+// takes coins and room it has and never makes them.
+void WarmBankPiles(Engine& engine) {
     PoolManager* pools = Manager::PoolManager();
     if (!pools || pools->collectibleSO.empty()) return;
-    int room = 0;
+    std::vector<CollectibleLayout*> piles;
     engine.ForEachComponent(true, [&](Component* c) {
         if (auto* bank = dynamic_cast<Bank*>(c))
-            if (CollectibleLayout* pile = bank->_collectibleLayout.Get())
-                room += std::max(0, pile->maxCollectibles - pile->ItemCount());
+            if (CollectibleLayout* pile = bank->_collectibleLayout.Get()) piles.push_back(pile);
         return true;
     });
-    std::vector<PooledObject*> coins;
-    coins.reserve(std::size_t(room));
-    for (int i = 0; i < room; ++i) coins.push_back(pools->GetFromPool(pools->collectibleSO[0]));
-    for (PooledObject* coin : coins)
-        if (coin) coin->Release();
+    for (CollectibleLayout* pile : piles) {
+        const int room = std::max(0, pile->maxCollectibles - pile->ItemCount());
+        for (int i = 0; i < room; ++i)
+            if (auto* coin = dynamic_cast<Collectible*>(pools->GetFromPool(pools->collectibleSO[0])))
+                pile->AddItem(coin);
+        for (int i = 0; i < room; ++i)
+            if (Collectible* coin = pile->TakeLast()) coin->Release();
+    }
 }
 }  // namespace
 
@@ -106,7 +109,7 @@ FullTown::FullTown(Engine& engine, FullTownCounts counts, std::uint32_t seed) : 
     engine.EndBatch();
 }
 
-void FullTown::WarmPools(Engine& engine) { WarmBankCoins(engine); }
+void FullTown::WarmPools(Engine& engine) { WarmBankPiles(engine); }
 
 void FullTown::Drive() {
     const int n = static_cast<int>(walkers_.size());
