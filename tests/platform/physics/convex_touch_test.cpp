@@ -54,7 +54,9 @@ TEST(ConvexTouch, AgreesWithGjkForRandomPosesOfEveryClosedFormPair) {
             const btTransform ta = randomPose(), tb = randomPose();
             btScalar gap = 0;
             const bool expected = GjkTouch(*a, ta, *b, tb, gap);
-            if (std::abs(gap) < 1e-3f) continue;  // GJK's own tolerance decides the grazing cases
+            // GJK's own tolerance decides the grazing cases: its distance is iterated, and for a
+            // few poses a build with another compiler stopped it some millimetres off.
+            if (std::abs(gap) < 5e-3f) continue;
             const std::optional<bool> got = ConvexTouch(*a, ta, *b, tb);
             ASSERT_TRUE(got.has_value()) << a->getName() << " / " << b->getName();
             ASSERT_EQ(*got, expected) << a->getName() << " / " << b->getName() << " case " << i << " gap " << gap;
