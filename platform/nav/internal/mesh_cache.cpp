@@ -85,11 +85,10 @@ MeshData LoadCachedMesh(const std::string& folder, std::uint64_t key) {
     const std::string path = EntryPath(folder, key);
     if (!device::FileExists(path) || !device::ReadFile(path, bytes)) return {};
     Header h{};
-    if (bytes.size() < sizeof h) return {};
-    std::memcpy(&h, bytes.data(), sizeof h);
-    const auto* payload = reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof h;
-    const std::size_t size = bytes.size() - sizeof h;
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.pipeline != kPipelineVersion || h.key != key ||
+    if (bytes.size() >= sizeof h) std::memcpy(&h, bytes.data(), sizeof h);
+    const std::size_t size = bytes.size() >= sizeof h ? bytes.size() - sizeof h : 0;
+    const auto* payload = reinterpret_cast<const unsigned char*>(bytes.data()) + (bytes.size() - size);
+    if (bytes.size() < sizeof h || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.pipeline != kPipelineVersion || h.key != key ||
         h.size != size || h.checksum != Checksum(payload, size)) {
         log::Warning("nav: cached mesh '{}' is damaged or out of date; building it again", path);
         return {};
