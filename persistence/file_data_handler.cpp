@@ -62,7 +62,7 @@ bool FileDataHandler::Save(const GameData& data) {
     }
     std::string bytes = device::DumpJson(reflect::ToJson(data), 4);
     if (_useEncryption) bytes = EncryptDecrypt(bytes);
-    if (!device::WriteFileAtomic(FullPath(), bytes)) {
+    if (device::WriteFileAtomicIfChanged(FullPath(), bytes) == device::WriteOutcome::Failed) {
         log::Error("game data: '{}' not saved; the previous file is kept", FullPath());
         return false;
     }

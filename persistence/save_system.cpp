@@ -47,7 +47,7 @@ bool SaveSystem::WriteJson(std::string_view fileName, const reflect::Json& json)
         log::Error("SaveSystem: '{}' not saved: the save folder '{}' does not exist", fileName, SaveFolder());
         return false;
     }
-    if (!device::WriteFileAtomic(*path, device::DumpJson(json))) {
+    if (device::WriteFileAtomicIfChanged(*path, device::DumpJson(json)) == device::WriteOutcome::Failed) {
         log::Error("SaveSystem: '{}' not saved; the previous file is kept", fileName);
         return false;
     }

@@ -2,11 +2,13 @@
 //   - a headless frame: median and p95 simulation time, heap allocations per frame;
 //   - start to first frame, headless and in a window: the game made, the town loaded from
 //     the every-pad-paid save, its first frame stepped (and, in the window, shown);
-//   - the full save the game makes on pause and quit (every record written);
+//   - the full save the game makes on pause and quit (every record offered; those unchanged
+//     since the last save are not written again), a second of play between saves;
 //   - the window frame at 540 x 960 and 1080 x 1920 (median, p95, worst) with its draw calls.
 // The window figures need a display (xvfb-run -a); without one they are skipped.
 #include "busiest_town.h"
 #include "malloc_count.h"
+#include "platform/device/files.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene/render_system.h"
 #include "platform/render/window/window.h"
@@ -115,8 +117,20 @@ void BM_BusiestFullSave(benchmark::State& state) {
         return;
     }
     Engine& e = game.GetEngine();
-    for (auto _ : state) e.SendApplicationPause(true);
-    e.SendApplicationPause(false);
+    long written = 0;
+    for (auto _ : state) {
+        // A second of play between saves, so the records that really change are written again.
+        state.PauseTiming();
+        for (int i = 0; i < 60; ++i) e.Step(1.f / 60);
+        const long w0 = device::AtomicWriteCount();
+        state.ResumeTiming();
+        e.SendApplicationPause(true);
+        state.PauseTiming();
+        written += device::AtomicWriteCount() - w0;
+        e.SendApplicationPause(false);
+        state.ResumeTiming();
+    }
+    state.counters["written_per_save"] = double(written) / double(state.iterations());
     int files = 0;
     std::error_code ec;
     for (const auto& f : std::filesystem::recursive_directory_iterator(town.DataFolder(), ec))

@@ -1,5 +1,9 @@
 #include "full_town.h"
 
+#include "frame/manager.h"
+#include "frame/pool_manager.h"
+#include "goods/collectible.h"
+#include "goods/collectible_layout.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider_components.h"
 #include "platform/physics/layers.h"
@@ -8,13 +12,37 @@
 #include "platform/render/scene/character_renderer.h"
 #include "platform/render/scene/mesh_renderer.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace gulch::bench {
 namespace {
 // The town's street area (its ground spans x -36..36, z -24..72).
 constexpr float kMinX = -30.f, kMaxX = 30.f, kMinZ = -18.f, kMaxZ = 66.f;
 const char* const kItems[] = {"item/wood", "item/apple", "item/dragonfruit", "item/stone", "item/hay", "item/coin"};
+// The town's banks drop a coin a second into their piles until each is full, and nobody
+// collects here: the coin pool, each pile's list and its layout's children grow to that peak
+// once. Filled and emptied up front, as a long session's already are, so a measured frame
+// takes coins and room it has and never makes them.
+void WarmBankPiles(Engine& engine) {
+    PoolManager* pools = Manager::PoolManager();
+    if (!pools || pools->collectibleSO.empty()) return;
+    std::vector<CollectibleLayout*> piles;
+    engine.ForEachComponent(true, [&](Component* c) {
+        if (auto* bank = dynamic_cast<Bank*>(c))
+            if (CollectibleLayout* pile = bank->_collectibleLayout.Get()) piles.push_back(pile);
+        return true;
+    });
+    for (CollectibleLayout* pile : piles) {
+        const int room = std::max(0, pile->maxCollectibles - pile->ItemCount());
+        for (int i = 0; i < room; ++i)
+            if (auto* coin = dynamic_cast<Collectible*>(pools->GetFromPool(pools->collectibleSO[0])))
+                pile->AddItem(coin);
+        for (int i = 0; i < room; ++i)
+            if (Collectible* coin = pile->TakeLast()) coin->Release();
+    }
+}
 }  // namespace
 
 Vec3 FullTown::RandomPoint() {
@@ -80,6 +108,8 @@ FullTown::FullTown(Engine& engine, FullTownCounts counts, std::uint32_t seed) : 
     }
     engine.EndBatch();
 }
+
+void FullTown::WarmPools(Engine& engine) { WarmBankPiles(engine); }
 
 void FullTown::Drive() {
     const int n = static_cast<int>(walkers_.size());

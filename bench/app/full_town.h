@@ -6,7 +6,8 @@
 //     an animator and a character renderer, re-targeted every 30 frames
 //     (3 a frame, staggered);
 //   - 3,000 goods items lying in 30 piles (a mesh renderer each);
-//   - 30 trigger pads.
+//   - 30 trigger pads;
+//   - the coin pool warmed to what the banks fill their piles with.
 // The same seed builds the same town and sends the walkers to the same points.
 #include "platform/core/object.h"
 #include "platform/nav/nav_components.h"
@@ -34,6 +35,9 @@ public:
     FullTown(Engine& engine, FullTownCounts counts = {}, std::uint32_t seed = 7);
     // Re-targets this frame's share of the walkers; call once before each Step.
     void Drive();
+    // Fills the pools to the peak the town's own logic takes them to; call once the town has
+    // run its first frames (its pools and banks are up).
+    void WarmPools(Engine& engine);
     const std::vector<Ref<NavMeshAgent>>& Walkers() const { return walkers_; }
 
 private:

@@ -48,6 +48,7 @@ Loaded Load(FullTownCounts counts = {}) {
         l.town->Drive();
         l.game->GetEngine().Step(1.f / 60);
     }
+    l.town->WarmPools(l.game->GetEngine());
     return l;
 }
 

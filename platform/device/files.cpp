@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,68 @@ WriteFaultHook g_hook;
 WriteFault AskHook(const std::string& path) {
     std::lock_guard lock(g_hookMutex);
     return g_hook ? g_hook(path) : WriteFault::None;
+}
+
+std::atomic<long> g_atomicWrites{0};
+
+// Folders whose sync an open FolderSyncBatch defers (main thread saves; guarded all the same).
+std::mutex g_batchMutex;
+int g_batchDepth = 0;
+std::vector<std::string> g_batchFolders;
+
+// What this process knows a file holds: the bytes and the identity the file had right after
+// they were written or read. A differing identity means someone else touched it since.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+struct KnownContent {
+    std::string bytes;
+    FileIdentity identity;
+};
+std::mutex g_knownMutex;
+std::unordered_map<std::string, KnownContent> g_known;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+void Forget(const std::string& path) {
+    std::lock_guard lock(g_knownMutex);
+    g_known.erase(path);
+}
+
+void Remember(const std::string& path, std::string_view bytes) {
+    std::optional<FileIdentity> identity = IdentityOf(path);
+    std::lock_guard lock(g_knownMutex);
+    if (!identity) {
+        g_known.erase(path);
+        return;
+    }
+    KnownContent& known = g_known[path];
+    known.bytes.assign(bytes);
+    known.identity = *identity;
+}
+
+bool KnownToHold(const std::string& path, std::string_view bytes) {
+    {
+        std::lock_guard lock(g_knownMutex);
+        auto it = g_known.find(path);
+        if (it == g_known.end() || it->second.bytes != bytes) return false;
+    }
+    std::optional<FileIdentity> identity = IdentityOf(path);
+    std::lock_guard lock(g_knownMutex);
+    auto it = g_known.find(path);
+    return identity && it != g_known.end() && SameIdentity(*identity, it->second.identity);
 }
 
 bool IsTempName(std::string_view name) { return name.substr(0, kTempPrefix.size()) == kTempPrefix; }
@@ -210,7 +273,8 @@ bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderOf(path);
     const std::string temp = folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "." +
@@ -243,9 +307,53 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         log::Error("device: cannot replace '{}': {}", path, std::strerror(err));
         return false;
     }
+    g_atomicWrites.fetch_add(1);
+    {
+        std::lock_guard lock(g_batchMutex);
+        if (g_batchDepth > 0) {
+            if (std::find(g_batchFolders.begin(), g_batchFolders.end(), folder) == g_batchFolders.end())
+                g_batchFolders.push_back(folder);
+            return true;
+        }
+    }
     SyncFolder(folder);
     return true;
 }
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    // The file's content is no longer what an earlier IfChanged write left.
+    Forget(path);
+    return ReplaceFile(path, bytes);
+}
+
+WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes) {
+    if (KnownToHold(path, bytes)) return WriteOutcome::Unchanged;
+    // Forgotten first: after a failure the file may hold the old or (crash) the new bytes.
+    Forget(path);
+    if (!ReplaceFile(path, bytes)) return WriteOutcome::Failed;
+    Remember(path, bytes);
+    return WriteOutcome::Written;
+}
+
+FolderSyncBatch::FolderSyncBatch() {
+    std::lock_guard lock(g_batchMutex);
+    ++g_batchDepth;
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+    std::vector<std::string> folders;
+    {
+        std::lock_guard lock(g_batchMutex);
+        if (--g_batchDepth > 0) return;
+        folders.swap(g_batchFolders);
+    }
+    for (const std::string& folder : folders) SyncFolder(folder);
+}
+
+void NoteFileContent(const std::string& path, std::string_view bytes) { Remember(path, bytes); }
+
+long AtomicWriteCount() { return g_atomicWrites.load(); }
 
 bool IsStaleTempName(std::string_view name) {
     if (!IsTempName(name)) return false;

@@ -67,6 +67,31 @@ bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes = 
 // which case the old content is untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// WriteFileAtomic for records saved again and again: skips the write when the file is known to
+// hold `bytes` already, i.e. this process last wrote (or noted reading) exactly these bytes there
+// and the file is still the one it left (same inode, size and modification time), so a file
+// deleted, replaced or edited behind its back is written again (all but an edit in place that
+// keeps the size within the file system's clock tick). A failed write forgets the file.
+enum class WriteOutcome { Failed, Written, Unchanged };
+WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes);
+// Notes that `path` was just read and holds `bytes`, so saving them back unchanged is skipped.
+void NoteFileContent(const std::string& path, std::string_view bytes);
+// While one is alive on this thread's process, atomic writes leave syncing their folder to its
+// end, where each folder written into is synced once: a save of many records pays one folder
+// sync, not one per record. Each record still holds its old or its new whole content whenever
+// the process dies; only how many of the new ones a power cut keeps is decided at the end.
+// Nests; the outermost one syncs.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+};
+
+// How many files WriteFileAtomic and WriteFileAtomicIfChanged replaced in this process.
+long AtomicWriteCount();
+
 // Removes the temporary files that unfinished atomic writes of processes no longer running (a
 // crash, a kill) left in the folder; files of live writers, this one included, are left alone.
 // Returns how many were removed.

@@ -93,7 +93,8 @@ bool SaveStore::Save(std::string_view identifier, const nlohmann::json& value) {
         }
         bytes = std::string(kScrambledMagic) + Scramble(bytes, settings_.key);
     }
-    if (!device::WriteFileAtomic(path, bytes)) {
+    // Most records of a full save are as this process last wrote or read them: those stay.
+    if (device::WriteFileAtomicIfChanged(path, bytes) == device::WriteOutcome::Failed) {
         log::Error("save: '{}' not saved; the previous record is kept", identifier);
         return false;
     }
@@ -112,6 +113,7 @@ nlohmann::json SaveStore::Load(std::string_view identifier, const nlohmann::json
     std::string bytes, error;
     nlohmann::json value;
     bool ok = device::ReadFile(path, bytes, device::kMaxJsonBytes);
+    if (ok) device::NoteFileContent(path, bytes);
     if (!ok) {
         error = "cannot be read or is over the size limit";
     } else {

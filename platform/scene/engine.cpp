@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 
 #include "platform/core/log.h"
+#include "platform/device/files.h"
 #include "platform/scene/tree_version.h"
 
 #include <algorithm>
@@ -932,6 +933,8 @@ void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
 // The list is walked in place (destruction nulls its entries), never copied:
 // a copy would keep pointers to behaviours a callback deletes.
 void Engine::SendApplicationPause(bool paused) {
+    // Pausing is when every record is saved: their folders are synced once, at the end.
+    device::FolderSyncBatch oneFolderSync;
     MergeNewBehaviours();
     ++passDepth_;
     const std::size_t n = lists_[kAllList].size();
@@ -953,6 +956,7 @@ void Engine::AddQuitHook(void (*hook)()) {
 }
 
 void Engine::SendApplicationQuit() {
+    device::FolderSyncBatch oneFolderSync;  // the last save of every record, as on pause
     quitting_ = true;
     for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();

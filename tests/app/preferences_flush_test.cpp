@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 namespace gulch::app {
 namespace {
@@ -25,7 +28,9 @@ TEST(PreferencesFlush, PauseQuitAndSceneLoadWriteTheStore) {
              EXPECT_TRUE(g.LoadScene("town", e)) << e;
          }},
     };
-    const auto base = std::filesystem::temp_directory_path() / "gulch-test-prefs-flush";
+    // One folder per process: other checkouts on this machine run this test at the same time.
+    const auto base =
+        std::filesystem::temp_directory_path() / ("gulch-test-prefs-flush-" + std::to_string(::getpid()));
     int value = 0;
     for (const Case& c : cases) {
         std::filesystem::remove_all(base);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,4 +199,78 @@ TEST(SaveStoreFaults, AnUnusableDataFolderTurnsSavingOff) {
         EXPECT_LE(log.Count("saving is off"), 1);
     }
     device::SetDataFolder({});
+}
+
+namespace {
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+}  // namespace
+
+// A full save offers every record; only those whose bytes differ from what is on disk may cost
+// a write, and "on disk" must be what really is there, not what the store last believed.
+TEST_F(SaveStoreTest, RecordsAreWrittenOnlyWhenTheirBytesDifferFromTheFile) {
+    const std::string path = tmp / "Shop.json";
+    const json one = {{"qty", 1}}, two = {{"qty", 2}};
+    auto writesOf = [&](const json& value) {
+        const long before = device::AtomicWriteCount();
+        EXPECT_TRUE(store.Save("Shop.json", value));
+        return device::AtomicWriteCount() - before;
+    };
+    EXPECT_EQ(writesOf(one), 1);
+    const ino_t first = InodeOf(path);
+    EXPECT_EQ(writesOf(one), 0);
+    EXPECT_EQ(InodeOf(path), first) << "an unchanged record keeps its file";
+    EXPECT_EQ(writesOf(two), 1);
+    EXPECT_EQ(store.Load("Shop.json"), two);
+
+    // Touched behind the store's back: deleted, or edited in place.
+    std::filesystem::remove(path);
+    EXPECT_EQ(writesOf(two), 1);
+    EXPECT_EQ(store.Load("Shop.json"), two);
+    std::string edited = testutil::ReadText(path);
+    testutil::WriteText(path, edited.replace(edited.find('2'), 1, "27"));
+    EXPECT_EQ(save::SaveStore{In(tmp.Path())}.Load("Shop.json"), json({{"qty", 27}}));
+    EXPECT_EQ(writesOf(two), 1);
+    EXPECT_EQ(store.Load("Shop.json"), two);
+
+    // A record as another run left it counts as on disk once read.
+    save::SaveStore nextRun{In(tmp.Path())};
+    EXPECT_EQ(nextRun.Load("Shop.json"), two);
+    const long before = device::AtomicWriteCount();
+    EXPECT_TRUE(nextRun.Save("Shop.json", two));
+    EXPECT_EQ(device::AtomicWriteCount() - before, 0);
+}
+
+TEST_F(SaveStoreTest, AFailedWriteIsRetriedByTheNextSave) {
+    ASSERT_TRUE(store.Save("Shop.json", {{"qty", 1}}));
+    for (device::WriteFault fault : {device::WriteFault::Fail, device::WriteFault::Crash}) {
+        device::SetWriteFaultHookForTests([&](const std::string&) { return fault; });
+        {
+            LogCapture log;
+            EXPECT_FALSE(store.Save("Shop.json", {{"qty", 2}}));
+            EXPECT_TRUE(log.Contains("previous record is kept"));
+        }
+        device::SetWriteFaultHookForTests({});
+        EXPECT_EQ(store.Load("Shop.json"), json({{"qty", 1}}));
+    }
+    EXPECT_TRUE(store.Save("Shop.json", {{"qty", 2}}));
+    EXPECT_EQ(save::SaveStore{In(tmp.Path())}.Load("Shop.json"), json({{"qty", 2}}));
+}
+
+// Pause and quit save many records under one folder sync: each is whole at every moment.
+TEST_F(SaveStoreTest, RecordsSavedInAFolderSyncBatchAreWholeBeforeItEnds) {
+    {
+        device::FolderSyncBatch outer;
+        {
+            device::FolderSyncBatch inner;
+            ASSERT_TRUE(store.Save("A.json", {{"qty", 1}}));
+        }
+        ASSERT_TRUE(store.Save("B.json", {{"qty", 2}}));
+        save::SaveStore reader{In(tmp.Path())};
+        EXPECT_EQ(reader.Load("A.json"), json({{"qty", 1}}));
+        EXPECT_EQ(reader.Load("B.json"), json({{"qty", 2}}));
+    }
+    EXPECT_EQ(device::ListFiles(tmp.Path()), (std::vector<std::string>{"A.json", "B.json"}));
 }
