@@ -17,6 +17,7 @@
 #include "platform/input/input_system.h"
 #include "platform/layout/layout_system.h"
 #include "platform/nav/nav_system.h"
+#include "platform/nav/nav_world.h"
 #include "platform/physics/physics_system.h"
 #include "platform/tween/tween_system.h"
 #include "platform/ui/button.h"
@@ -55,6 +56,8 @@ Game::Game(const GameConfig& config) : config_(config) {
     // The save folder must exist before any scene loads a record.
     SaveSystem::ResetSaveFolder();
     SaveSystem::Init();
+    // The town's navigation mesh is built once per layout and loaded at later starts.
+    nav::NavWorld::SetMeshCacheFolder(device::DataFolderUsable() ? device::DataFolder() + "/cache" : "");
     random::Seed(config.seed);
     // Every content read goes through the one reader, so a packaged build swaps only that; the
     // systems installed next already read through it (animator controllers).

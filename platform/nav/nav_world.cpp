@@ -4,6 +4,7 @@
 #include "platform/core/slot_pool.h"
 #include "platform/nav/internal/crowd_setup.h"
 #include "platform/nav/internal/mesh_build.h"
+#include "platform/nav/internal/mesh_cache.h"
 #include "platform/nav/internal/path_length.h"
 
 #include <DetourCommon.h>
@@ -343,8 +344,30 @@ struct NavWorld::Impl {
 NavWorld::NavWorld(const CrowdSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
 NavWorld::~NavWorld() = default;
 
+namespace {
+std::string& CacheFolder() {
+    static std::string folder;
+    return folder;
+}
+
+internal::NavMeshPtr CachedOrBuiltMesh(const NavGeometry& geometry, const BuildSettings& settings) {
+    const std::string& folder = CacheFolder();
+    if (folder.empty() || geometry.Empty()) return internal::BuildNavMesh(geometry, settings);
+    const std::uint64_t key = internal::MeshKey(geometry, settings);
+    if (internal::MeshData cached = internal::LoadCachedMesh(folder, key); !cached.empty())
+        if (internal::NavMeshPtr mesh = internal::MeshFromData(cached)) return mesh;
+    internal::MeshData data = internal::BuildNavMeshData(geometry, settings);
+    internal::NavMeshPtr mesh = internal::MeshFromData(data);
+    if (mesh) internal::StoreCachedMesh(folder, key, data);
+    return mesh;
+}
+}  // namespace
+
+void NavWorld::SetMeshCacheFolder(std::string folder) { CacheFolder() = std::move(folder); }
+const std::string& NavWorld::MeshCacheFolder() { return CacheFolder(); }
+
 bool NavWorld::Build(const NavGeometry& geometry, const BuildSettings& settings) {
-    internal::NavMeshPtr mesh = internal::BuildNavMesh(geometry, settings);
+    internal::NavMeshPtr mesh = CachedOrBuiltMesh(geometry, settings);
     if (!mesh) return false;
     std::unique_ptr<dtNavMeshQuery, MeshQueryDeleter> query(dtAllocNavMeshQuery());
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());

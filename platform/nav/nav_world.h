@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace gulch::nav {
@@ -33,6 +34,11 @@ public:
     // Builds the mesh from `geometry`. On failure (no ground, nothing walkable
     // left) logs one error, keeps the previous mesh and returns false.
     bool Build(const NavGeometry& geometry, const BuildSettings& settings = {});
+    // Where every world keeps the meshes it builds, keyed by a hash of the geometry and the
+    // settings, so building the same mesh again (the next start of the same town) loads it
+    // instead. Empty, the default, keeps nothing.
+    static void SetMeshCacheFolder(std::string folder);
+    static const std::string& MeshCacheFolder();
     // Drops the mesh; agents stay where they are and wait for the next Build.
     void ClearMesh();
     bool HasMesh() const;

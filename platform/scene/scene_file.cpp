@@ -72,7 +72,13 @@ struct SceneFile::Impl : reflect::ReadContext {
     // Component fields given so far. Pending references point into a field's
     // storage, so a second value for a list would leave them pointing at freed
     // memory: each field is given once per object.
-    std::set<std::pair<std::uint64_t, std::string>> assigned;
+    struct FieldKeyHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::string>& k) const {
+            return std::hash<std::string>{}(k.second) ^ (std::hash<std::uint64_t>{}(k.first) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    // Hashed: a town gives tens of thousands of fields, and an ordered set spent its time comparing names.
+    std::unordered_set<std::pair<std::uint64_t, std::string>, FieldKeyHash> assigned;
     static std::uint64_t Key(const Object& o) { return (std::uint64_t(o.Id().index) << 32) | o.Id().generation; }
 
     bool ReadRef(const Json& j, const TypeInfo& type, ObjectId* target) override {

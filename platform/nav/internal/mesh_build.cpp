@@ -96,10 +96,10 @@ BuildSettings Sanitized(const BuildSettings& in) {
     return s;
 }
 
-NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& requested) {
+MeshData BuildNavMeshData(const NavGeometry& geometry, const BuildSettings& requested) {
     if (geometry.Empty()) {
         log::Error("nav: mesh build failed: no walkable ground was given");
-        return nullptr;
+        return {};
     }
     const BuildSettings s = Sanitized(requested);
     LogContext ctx;
@@ -131,7 +131,7 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > 16'000'000LL) {
         log::Error("nav: mesh build failed: grid of {} x {} cells is empty or too large (cell size {})",
                    cfg.width, cfg.height, cfg.cs);
-        return nullptr;
+        return {};
     }
 
     // Ground faces up whichever way it was wound: flip downward triangles.
@@ -153,7 +153,7 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     HeightfieldPtr solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         log::Error("nav: mesh build failed: out of memory for the height field");
-        return nullptr;
+        return {};
     }
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), static_cast<int>(srcVerts.size()),
@@ -161,7 +161,7 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(srcVerts.size()), tris.data(), areas.data(),
                               ntris, *solid, cfg.walkableClimb)) {
         log::Error("nav: mesh build failed: could not rasterize the ground");
-        return nullptr;
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -170,7 +170,7 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     CompactPtr chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         log::Error("nav: mesh build failed: could not build the compact height field");
-        return nullptr;
+        return {};
     }
     solid.reset();
 
@@ -205,26 +205,26 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         log::Error("nav: mesh build failed: could not build walkable regions");
-        return nullptr;
+        return {};
     }
     ContoursPtr cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
         log::Error("nav: mesh build failed: could not trace region contours");
-        return nullptr;
+        return {};
     }
     PolyMeshPtr pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
         log::Error("nav: mesh build failed: could not triangulate the contours");
-        return nullptr;
+        return {};
     }
     DetailPtr dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         log::Error("nav: mesh build failed: could not build the height detail");
-        return nullptr;
+        return {};
     }
     if (pmesh->npolys == 0) {
         log::Error("nav: mesh build failed: nothing walkable is left (ground too small, steep or covered)");
-        return nullptr;
+        return {};
     }
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
@@ -255,20 +255,39 @@ NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& reques
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         log::Error("nav: mesh build failed: could not pack {} polygons into mesh data", pmesh->npolys);
+        return {};
+    }
+    MeshData out(data, data + dataSize);
+    dtFree(data);
+    return out;
+}
+
+NavMeshPtr MeshFromData(const MeshData& bytes) {
+    if (bytes.empty()) return nullptr;
+    // Detour keeps (and frees) its own copy: the caller's buffer may be a cache file's.
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) {
+        log::Error("nav: mesh build failed: out of memory for the mesh");
         return nullptr;
     }
+    std::copy(bytes.begin(), bytes.end(), data);
     NavMeshPtr mesh(dtAllocNavMesh());
     if (!mesh) {
         dtFree(data);
         log::Error("nav: mesh build failed: out of memory for the mesh");
         return nullptr;
     }
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(mesh->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         log::Error("nav: mesh build failed: mesh data was refused");
         return nullptr;
     }
     return mesh;
+}
+
+NavMeshPtr BuildNavMesh(const NavGeometry& geometry, const BuildSettings& settings) {
+    MeshData data = BuildNavMeshData(geometry, settings);
+    return data.empty() ? nullptr : MeshFromData(data);
 }
 
 }  // namespace gulch::nav::internal
