@@ -47,18 +47,30 @@ void ReportCensus(benchmark::State& state, const BusiestCensus& c) {
     state.counters["train_loading"] = c.trainLoading ? 1 : 0;
 }
 
+// The busy town's save written for one benchmark; false (the benchmark skipped, and told
+// why) when it could not be.
+bool PrepareTown(BusiestTown& town, benchmark::State& state) {
+    std::string error;
+    if (town.PrepareSave(error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+// The game with the busy town built from that save, or null with the benchmark skipped.
+std::unique_ptr<app::Game> BuildTown(BusiestTown& town, const app::GameConfig& config, benchmark::State& state) {
+    if (!PrepareTown(town, state)) return nullptr;
+    auto game = std::make_unique<app::Game>(config);
+    std::string error;
+    if (town.Build(*game, error)) return game;
+    state.SkipWithError(error.c_str());
+    return nullptr;
+}
+
 void BM_BusiestFrame(benchmark::State& state) {
     BusiestTown town;
-    std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app::Game game(town.Config());
-    if (!town.Build(game, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto built = BuildTown(town, town.Config(), state);
+    if (!built) return;
+    app::Game& game = *built;
     Engine& e = game.GetEngine();
     std::vector<double> us;
     us.reserve(kFrames);
@@ -82,11 +94,8 @@ BENCHMARK(BM_BusiestFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 // its first frame stepped.
 void BM_BusiestStartToFirstFrame(benchmark::State& state) {
     BusiestTown town;
+    if (!PrepareTown(town, state)) return;
     std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     for (auto _ : state) {
         auto game = std::make_unique<app::Game>(town.Config());
         if (!game->LoadScene("town", error)) {
@@ -106,16 +115,9 @@ BENCHMARK(BM_BusiestStartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillise
 // (each an atomic, flushed replace) and the preferences are flushed.
 void BM_BusiestFullSave(benchmark::State& state) {
     BusiestTown town;
-    std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app::Game game(town.Config());
-    if (!town.Build(game, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto built = BuildTown(town, town.Config(), state);
+    if (!built) return;
+    app::Game& game = *built;
     Engine& e = game.GetEngine();
     long written = 0;
     for (auto _ : state) {
@@ -143,16 +145,10 @@ BENCHMARK(BM_BusiestFullSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 // calls and triangles of the last (needs a GL context; skipped without one).
 void BM_BusiestDrawCalls(benchmark::State& state) {
     BusiestTown town;
+    auto built = BuildTown(town, town.Config(), state);
+    if (!built) return;
+    app::Game& game = *built;
     std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app::Game game(town.Config());
-    if (!town.Build(game, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     render::RendererConfig rc;
     rc.surface = render::Surface::Headless;
     rc.width = 540;
@@ -180,16 +176,9 @@ void BM_BusiestWindowFrame(benchmark::State& state) {
     config.headless = false;
     config.width = int(state.range(0));
     config.height = int(state.range(1));
-    std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app::Game game(config);
-    if (!town.Build(game, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto built = BuildTown(town, config, state);
+    if (!built) return;
+    app::Game& game = *built;
     WindowOptions w;
     w.width = config.width;
     w.height = config.height;
@@ -228,11 +217,8 @@ BENCHMARK(BM_BusiestWindowFrame)->Args({540, 960})->Args({1080, 1920})->Iteratio
 // the save, the window and its context opened, the first frame stepped, drawn and presented.
 void BM_BusiestWindowStartToFirstFrame(benchmark::State& state) {
     BusiestTown town;
+    if (!PrepareTown(town, state)) return;
     std::string error;
-    if (!town.PrepareSave(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
