@@ -72,9 +72,6 @@ void PlaySound(std::uint8_t id) {
     if (AudioManager* audio = Manager::AudioManager()) audio->Play(id);
 }
 
-void SaveTimeOfFirstDisplay() {
-    if (GraphManager* graph = Engine::Get().FindObjectOfType<GraphManager>(true)) graph->SaveTime();
-}
 
 }  // namespace
 
@@ -133,6 +130,13 @@ void GameController::OnApplicationPause(bool) {
 }
 
 void GameController::OnApplicationQuit() { OnApplicationPause(true); }
+
+void GameController::SaveTimeOfFirstDisplay() {
+    // Kept once found: looking through every component of the town at each pause cost more
+    // than the record it saves.
+    if (!_graph) _graph = Engine::Get().FindObjectOfType<GraphManager>(true);
+    if (GraphManager* graph = _graph.Get()) graph->SaveTime();
+}
 
 void GameController::Vibrate() {
     if (!vibReady) return;

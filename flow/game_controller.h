@@ -18,6 +18,7 @@ namespace gulch {
 class AudioSource;
 class BoxCollider;
 class Canvas;
+class GraphManager;
 
 class GameController : public CachedBehaviour {
     GULCH_OBJECT(GameController, CachedBehaviour)
@@ -70,10 +71,12 @@ private:
     Routine ReviewRoutine();
     void Victory();
     void GameOver();
+    void SaveTimeOfFirstDisplay();
 
     // State of the review flow shared with the service's callback thread.
     struct ReviewState;
     std::shared_ptr<ReviewState> _reviewManager;
+    Ref<GraphManager> _graph;  // the play timer's keeper, found at the first save
 };
 
 }  // namespace gulch

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -77,10 +78,29 @@ std::string g_problem;  // of the folder last resolved
 std::string FolderProblem(const std::string& folder) { return Probe(folder); }
 
 std::string DataFolder() {
+    std::string problem;
+    return DataFolder(problem);
+}
+
+std::string DataFolder(std::string& problem) {
+    static std::string probedInBatch;
+    static std::uint64_t probedBatch = 0;
     std::string dir = Resolve();
-    std::string problem = Probe(dir);
+    const std::uint64_t batch = OpenWriteBatch();
+    {
+        std::lock_guard lock(g_mutex);
+        if (batch != 0 && batch == probedBatch && dir == probedInBatch) {
+            problem.clear();
+            return dir;
+        }
+    }
+    problem = Probe(dir);
     std::lock_guard lock(g_mutex);
     g_problem = problem;
+    if (problem.empty()) {
+        probedInBatch = dir;
+        probedBatch = batch;
+    }
     if (problem.empty()) {
         if (g_lastFailed == dir) g_lastFailed.clear();
     } else if (g_lastFailed != dir) {

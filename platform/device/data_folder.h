@@ -11,6 +11,9 @@ const char* ProductName();
 // SetDataFolder, else $GULCH_DATA_DIR, else $XDG_DATA_HOME/gulch (absolute values only),
 // else $HOME/.local/share/gulch. Environment changes are seen at the next call.
 std::string DataFolder();
+// The same, with why it cannot be used (empty when it can) from the same look at it. During
+// one WriteBatch (a save of many records) a folder found usable is not looked at again.
+std::string DataFolder(std::string& problem);
 
 // Overrides the data folder (the command line's --data-dir); an empty path removes the override.
 void SetDataFolder(std::string path);

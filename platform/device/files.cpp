@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -32,10 +33,22 @@ WriteFault AskHook(const std::string& path) {
 
 std::atomic<long> g_atomicWrites{0};
 
-// Folders whose sync an open FolderSyncBatch defers (main thread saves; guarded all the same).
+// An open WriteBatch: the thread that opened it, the folders whose sync it defers and the
+// record writes it holds until its end (main thread saves; guarded all the same).
+struct StagedWrite {
+    std::string path;
+    std::string temp;    // complete, not yet synced
+    std::string folder;
+    std::string bytes;   // what the file holds once renamed, to remember it
+    int fd = -1;
+};
 std::mutex g_batchMutex;
 int g_batchDepth = 0;
+std::thread::id g_batchThread;
+std::uint64_t g_batchSerial = 0;
 std::vector<std::string> g_batchFolders;
+std::vector<StagedWrite> g_staged;
+std::atomic<bool> g_anyStaged{false};
 
 // What this process knows a file holds: the bytes and the identity the file had right after
 // they were written or read. A differing identity means someone else touched it since.
@@ -139,7 +152,184 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+// Parallel syncs of one batch: enough for the file system to commit them together.
+constexpr std::size_t kSyncThreads = 4;
+
+// Opens a new temporary file beside `path` and writes the bytes into it; the open descriptor,
+// or -1 (logged, nothing left behind).
+int WriteTemp(const std::string& path, const std::string& folder, std::string_view bytes, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    temp = folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log::Error("device: cannot write '{}': {}", path, std::strerror(errno));
+        return -1;
+    }
+    if (!WriteAll(fd, bytes)) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        log::Error("device: cannot write '{}': {}", path, std::strerror(err));
+        return -1;
+    }
+    return fd;
+}
+
+// 0, or the errno of the failed sync or close.
+int SyncAndClose(int fd) {
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+// The second half of a replace: the complete, synced temporary file renamed over `path`.
+bool Install(const std::string& path, const std::string& temp) {
+    switch (AskHook(path)) {
+        case WriteFault::Crash: return false;
+        case WriteFault::Fail:
+            ::unlink(temp.c_str());
+            log::Error("device: cannot write '{}': injected failure", path);
+            return false;
+        case WriteFault::None: break;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        log::Error("device: cannot replace '{}': {}", path, std::strerror(err));
+        return false;
+    }
+    g_atomicWrites.fetch_add(1);
+    return true;
+}
+
+void SyncFolderOrDefer(const std::string& folder) {
+    {
+        std::lock_guard lock(g_batchMutex);
+        if (g_batchDepth > 0) {
+            if (std::find(g_batchFolders.begin(), g_batchFolders.end(), folder) == g_batchFolders.end())
+                g_batchFolders.push_back(folder);
+            return;
+        }
+    }
+    SyncFolder(folder);
+}
+
+void Discard(StagedWrite& w) {
+    ::close(w.fd);
+    ::unlink(w.temp.c_str());
+}
+
+// Drops a staged write of `path`: a newer write of the same file replaces it. Lock held.
+void DropStagedLocked(const std::string& path) {
+    auto it = std::find_if(g_staged.begin(), g_staged.end(), [&](const StagedWrite& w) { return w.path == path; });
+    if (it == g_staged.end()) return;
+    Discard(*it);
+    g_staged.erase(it);
+    g_anyStaged = !g_staged.empty();
+}
+
+void DropStaged(const std::string& path) {
+    if (!g_anyStaged.load()) return;
+    std::lock_guard lock(g_batchMutex);
+    DropStagedLocked(path);
+}
+
+// Holds the written temporary file for the batch's end, when the thread that opened the batch
+// writes a record; false (nothing held) otherwise.
+bool Stage(const std::string& path, const std::string& folder, std::string_view bytes, std::string temp, int fd) {
+    std::lock_guard lock(g_batchMutex);
+    if (g_batchDepth == 0 || g_batchThread != std::this_thread::get_id()) return false;
+    DropStagedLocked(path);
+    g_staged.push_back(StagedWrite{path, std::move(temp), folder, std::string(bytes), fd});
+    g_anyStaged = true;
+    return true;
+}
+
+// Finishes every staged write: all their files synced at once, then each renamed over its
+// record in the order written, each folder synced at the batch's end (or now, outside one).
+// A write that fails leaves its record's old content and is forgotten, so it is written again.
+void CommitStaged() {
+    std::vector<StagedWrite> staged;
+    {
+        std::lock_guard lock(g_batchMutex);
+        staged.swap(g_staged);
+        g_anyStaged = false;
+    }
+    if (staged.empty()) return;
+    std::vector<int> errors(staged.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto syncSome = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < staged.size();) errors[i] = SyncAndClose(staged[i].fd);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min(staged.size(), kSyncThreads); ++i) {
+        try {
+            helpers.emplace_back(syncSome);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: this one syncs the rest
+        }
+    }
+    syncSome();
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedWrite& w = staged[i];
+        if (errors[i] != 0) {
+            ::unlink(w.temp.c_str());
+            log::Error("device: cannot write '{}': {}", w.path, std::strerror(errors[i]));
+            continue;
+        }
+        if (!Install(w.path, w.temp)) continue;
+        Remember(w.path, w.bytes);
+        SyncFolderOrDefer(w.folder);
+    }
+}
+
+// Staged writes become real before anything looks at or changes their files.
+void CommitIfStaged(const std::string& path) {
+    if (!g_anyStaged.load()) return;
+    bool staged = false;
+    {
+        std::lock_guard lock(g_batchMutex);
+        staged = std::any_of(g_staged.begin(), g_staged.end(), [&](const StagedWrite& w) { return w.path == path; });
+    }
+    if (staged) CommitStaged();
+}
+
+void CommitIfStagedIn(const std::string& folder) {
+    if (!g_anyStaged.load()) return;
+    bool staged = false;
+    {
+        std::lock_guard lock(g_batchMutex);
+        staged = std::any_of(g_staged.begin(), g_staged.end(), [&](const StagedWrite& w) {
+            return w.folder == folder || w.path.starts_with(folder + "/");
+        });
+    }
+    if (staged) CommitStaged();
+}
+
+enum class Replaced { Failed, Done, Staged };
+
+Replaced ReplaceFile(const std::string& path, std::string_view bytes, bool mayStage) {
+    const std::string folder = FolderOf(path);
+    std::string temp;
+    int fd = WriteTemp(path, folder, bytes, temp);
+    if (fd < 0) return Replaced::Failed;
+    if (mayStage && Stage(path, folder, bytes, temp, fd)) return Replaced::Staged;
+    if (int err = SyncAndClose(fd); err != 0) {
+        ::unlink(temp.c_str());
+        log::Error("device: cannot write '{}': {}", path, std::strerror(err));
+        return Replaced::Failed;
+    }
+    if (!Install(path, temp)) return Replaced::Failed;
+    SyncFolderOrDefer(folder);
+    return Replaced::Done;
+}
+}  // namespace
+
 bool FileExists(const std::string& path) {
+    CommitIfStaged(path);
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
@@ -160,6 +350,7 @@ bool CreateFolder(const std::string& path) {
 }
 
 bool DeleteFolder(const std::string& path) {
+    CommitIfStagedIn(path);
     std::error_code ec;
     fs::remove_all(path, ec);
     if (!ec && !fs::exists(fs::symlink_status(path, ec))) return true;
@@ -168,6 +359,7 @@ bool DeleteFolder(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
+    DropStaged(path);  // deleted after it was written: nothing of it is left
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         log::Error("device: '{}' is a folder, not deleted as a file", path);
@@ -179,10 +371,14 @@ bool DeleteFile(const std::string& path) {
     return false;
 }
 
-std::vector<std::string> ListFiles(const std::string& folder) { return ListEntries(folder, false); }
+std::vector<std::string> ListFiles(const std::string& folder) {
+    CommitIfStagedIn(folder);
+    return ListEntries(folder, false);
+}
 std::vector<std::string> ListFolders(const std::string& folder) { return ListEntries(folder, true); }
 
 CopyResult CopyFolderFiles(const std::string& from, const std::string& to, OnExisting mode) {
+    CommitIfStagedIn(from);
     CopyResult result;
     if (!FolderExists(from)) {
         log::Error("device: cannot copy from '{}': no such folder", from);
@@ -252,6 +448,7 @@ std::string ParentFolder(const std::string& path, int levels) {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes) {
+    CommitIfStaged(path);
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -273,79 +470,53 @@ bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes) {
     return true;
 }
 
-namespace {
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(path);
-    const std::string temp = folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "." +
-                             std::to_string(counter.fetch_add(1));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log::Error("device: cannot write '{}': {}", path, std::strerror(errno));
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes);
-    int err = errno;
-    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        log::Error("device: cannot write '{}': {}", path, std::strerror(err));
-        return false;
-    }
-    switch (AskHook(path)) {
-        case WriteFault::Crash: return false;
-        case WriteFault::Fail:
-            ::unlink(temp.c_str());
-            log::Error("device: cannot write '{}': injected failure", path);
-            return false;
-        case WriteFault::None: break;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(temp.c_str());
-        log::Error("device: cannot replace '{}': {}", path, std::strerror(err));
-        return false;
-    }
-    g_atomicWrites.fetch_add(1);
-    {
-        std::lock_guard lock(g_batchMutex);
-        if (g_batchDepth > 0) {
-            if (std::find(g_batchFolders.begin(), g_batchFolders.end(), folder) == g_batchFolders.end())
-                g_batchFolders.push_back(folder);
-            return true;
-        }
-    }
-    SyncFolder(folder);
-    return true;
-}
-}  // namespace
-
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    // The file's content is no longer what an earlier IfChanged write left.
+    // The file's content is no longer what an earlier IfChanged write left, nor what a staged one holds.
     Forget(path);
-    return ReplaceFile(path, bytes);
+    DropStaged(path);
+    return ReplaceFile(path, bytes, false) == Replaced::Done;
 }
 
 WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes) {
     if (KnownToHold(path, bytes)) return WriteOutcome::Unchanged;
     // Forgotten first: after a failure the file may hold the old or (crash) the new bytes.
     Forget(path);
-    if (!ReplaceFile(path, bytes)) return WriteOutcome::Failed;
+    switch (ReplaceFile(path, bytes, true)) {
+        case Replaced::Failed: return WriteOutcome::Failed;
+        case Replaced::Staged: return WriteOutcome::Written;  // remembered once renamed
+        case Replaced::Done: break;
+    }
     Remember(path, bytes);
     return WriteOutcome::Written;
 }
 
-FolderSyncBatch::FolderSyncBatch() {
+WriteBatch::WriteBatch() {
     std::lock_guard lock(g_batchMutex);
-    ++g_batchDepth;
+    if (g_batchDepth++ == 0) {
+        g_batchThread = std::this_thread::get_id();
+        ++g_batchSerial;
+    }
 }
 
-FolderSyncBatch::~FolderSyncBatch() {
+std::uint64_t OpenWriteBatch() {
+    std::lock_guard lock(g_batchMutex);
+    return g_batchDepth > 0 ? g_batchSerial : 0;
+}
+
+WriteBatch::~WriteBatch() {
+    {
+        std::lock_guard lock(g_batchMutex);
+        if (g_batchDepth > 1) {
+            --g_batchDepth;
+            return;
+        }
+    }
+    CommitStaged();  // the batch is still open: the folders written into wait for the end
     std::vector<std::string> folders;
     {
         std::lock_guard lock(g_batchMutex);
-        if (--g_batchDepth > 0) return;
+        --g_batchDepth;
+        g_batchThread = {};
         folders.swap(g_batchFolders);
     }
     for (const std::string& folder : folders) SyncFolder(folder);
@@ -389,6 +560,7 @@ int RemoveStaleTempFiles(const std::string& folder) {
 bool IsTempFileName(std::string_view name) { return IsTempName(name); }
 
 std::optional<std::string> MoveAside(const std::string& path) {
+    CommitIfStaged(path);
     for (int n = 1; n < 1000; ++n) {
         std::string target = path + ".corrupt-" + std::to_string(n);
         std::error_code ec;

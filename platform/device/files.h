@@ -76,18 +76,26 @@ enum class WriteOutcome { Failed, Written, Unchanged };
 WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes);
 // Notes that `path` was just read and holds `bytes`, so saving them back unchanged is skipped.
 void NoteFileContent(const std::string& path, std::string_view bytes);
-// While one is alive on this thread's process, atomic writes leave syncing their folder to its
-// end, where each folder written into is synced once: a save of many records pays one folder
-// sync, not one per record. Each record still holds its old or its new whole content whenever
-// the process dies; only how many of the new ones a power cut keeps is decided at the end.
-// Nests; the outermost one syncs.
-class FolderSyncBatch {
+// A save of many records, made as one: while one is alive, the records the thread that opened
+// it writes with WriteFileAtomicIfChanged are written to their temporary files and held; at
+// its end all of them are synced at once (a few in parallel, so the file system commits them
+// together), renamed over their records in the order written, and each folder written into
+// (by any atomic write meanwhile) is synced once. When the outermost batch ends, every record
+// written in it is durable; whenever the process dies before, each record holds its old or its
+// new whole content. A held write counts as Written; if its sync or rename fails at the end,
+// that record keeps its old content, the failure is logged with its path and the record is
+// forgotten, so the next save writes it again. Reading, listing, copying or moving a held
+// record's file (by the same path text) finishes the held writes first; deleting it or writing
+// it with WriteFileAtomic drops the held write. Nests; the outermost one finishes.
+class WriteBatch {
 public:
-    FolderSyncBatch();
-    ~FolderSyncBatch();
-    FolderSyncBatch(const FolderSyncBatch&) = delete;
-    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
 };
+// A number naming the open outermost WriteBatch (each one its own), or 0 when none is open.
+std::uint64_t OpenWriteBatch();
 
 // How many files WriteFileAtomic and WriteFileAtomicIfChanged replaced in this process.
 long AtomicWriteCount();

@@ -178,13 +178,13 @@ private:
     TypeInfo& t_;
 };
 
-// Whether `&C::hook` names a parameterless hook declared in C's described
+// Whether `&C::hook` names a hook declared in C's described
 // base or above it (so neither C nor an undescribed class between them
 // declares it).
 template <typename C, typename P>
 struct DeclaredAboveSuper : std::false_type {};
-template <typename C, typename D>
-struct DeclaredAboveSuper<C, void (D::*)()> {
+template <typename C, typename D, typename... Args>
+struct DeclaredAboveSuper<C, void (D::*)(Args...)> {
     static constexpr bool value = [] {
         if constexpr (requires { typename C::Super; }) return std::is_base_of_v<D, typename C::Super>;
         else return false;
@@ -203,6 +203,8 @@ std::uint8_t DeclaredHooksOf() {
     if (GULCH_HOOK_DECLARED(C, FixedUpdate)) m |= kHookFixedUpdate;
     if (GULCH_HOOK_DECLARED(C, Update)) m |= kHookUpdate;
     if (GULCH_HOOK_DECLARED(C, LateUpdate)) m |= kHookLateUpdate;
+    if (GULCH_HOOK_DECLARED(C, OnApplicationPause) || GULCH_HOOK_DECLARED(C, OnApplicationQuit))
+        m |= kHookApplication;
     return m;
 }
 #undef GULCH_HOOK_DECLARED

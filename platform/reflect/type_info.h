@@ -75,8 +75,15 @@ struct OpInfo {
 
 enum class TypeKind { Record, Component, Asset, SceneObject };
 
-// Per-frame hooks a class may declare (bits of TypeInfo::DeclaredHooks).
-enum HookBits : std::uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+// Hooks a class may declare (bits of TypeInfo::DeclaredHooks): the per-frame ones, and the
+// application's pause and quit (either of the two).
+enum HookBits : std::uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookApplication = 8,
+    kAllHooks = 15
+};
 
 class TypeInfo {
 public:

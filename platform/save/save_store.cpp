@@ -68,21 +68,23 @@ void LogRefused(const char* action, std::string_view identifier) {
 }  // namespace
 
 bool SaveStore::Save(std::string_view identifier, const nlohmann::json& value) {
-    std::string path = PathOf(identifier);
-    if (path.empty()) {
+    if (IdentifierProblem(identifier)) {
         LogRefused("save", identifier);
         return false;
     }
-    // Saving is off when the data folder cannot be used; that was reported once already.
-    if (settings_.folder.empty() && !device::DataFolderUsable()) return false;
+    // The data folder is looked at (and made) once per record, once per save of many: saving
+    // is off when it cannot be used, which was reported once already.
+    std::string problem;
+    const std::string folder = settings_.folder.empty() ? device::DataFolder(problem) : settings_.folder;
+    if (!problem.empty()) return false;
     if (!value.is_discarded() && !json::AllFinite(value)) {
         log::Error("save: '{}' not saved: it holds NaN or an infinite number, which a record cannot carry; the "
                    "previous record is kept",
                    identifier);
         return false;
     }
-    std::string folder = Folder();
-    if (!device::CreateFolder(folder)) return false;
+    if (!settings_.folder.empty() && !device::CreateFolder(folder)) return false;
+    const std::string path = folder + "/" + std::string(identifier);
     if (cleaned_.insert(folder).second) device::RemoveStaleTempFiles(folder);
 
     std::string bytes = device::DumpJson(value);

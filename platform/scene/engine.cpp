@@ -576,9 +576,9 @@ void Engine::OnReparented(SceneObject& o, Transform* oldParent) {
     ActivateTree(o, parentActive);
 }
 
-// The lists a behaviour joins: all, and each per-frame hook its class (or a
-// class between it and Behaviour) declares. A class without a description of
-// its own joins every list, as its hooks cannot be told.
+// The lists a behaviour joins: one per hook its class (or a class between it and
+// Behaviour) declares, pause and quit sharing one. A class without a description
+// of its own joins every list, as its hooks cannot be told.
 std::uint8_t Engine::HookListsOf(const Behaviour& b) {
     const reflect::TypeInfo* t = &b.Type();
     std::uint8_t hooks = reflect::kAllHooks;
@@ -587,7 +587,8 @@ std::uint8_t Engine::HookListsOf(const Behaviour& b) {
         const reflect::TypeInfo* root = &Behaviour::StaticType();
         for (; t && t != root; t = t->Base()) hooks |= t->DeclaredHooks();
     }
-    std::uint8_t lists = 1u << kAllList;
+    std::uint8_t lists = 0;
+    if (hooks & reflect::kHookApplication) lists |= 1u << kApplicationList;
     if (hooks & reflect::kHookFixedUpdate) lists |= 1u << kFixedList;
     if (hooks & reflect::kHookUpdate) lists |= 1u << kUpdateList;
     if (hooks & reflect::kHookLateUpdate) lists |= 1u << kLateList;
@@ -933,13 +934,13 @@ void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
 // The list is walked in place (destruction nulls its entries), never copied:
 // a copy would keep pointers to behaviours a callback deletes.
 void Engine::SendApplicationPause(bool paused) {
-    // Pausing is when every record is saved: their folders are synced once, at the end.
-    device::FolderSyncBatch oneFolderSync;
+    // Pausing is when every record is saved: as one batch, synced together at the end.
+    device::WriteBatch oneSave;
     MergeNewBehaviours();
     ++passDepth_;
-    const std::size_t n = lists_[kAllList].size();
+    const std::size_t n = lists_[kApplicationList].size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
+        if (Behaviour* b = lists_[kApplicationList][i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
     --passDepth_;
     for (auto& s : systems_) s->OnApplicationPause(*this, paused);
 }
@@ -956,14 +957,14 @@ void Engine::AddQuitHook(void (*hook)()) {
 }
 
 void Engine::SendApplicationQuit() {
-    device::FolderSyncBatch oneFolderSync;  // the last save of every record, as on pause
+    device::WriteBatch oneSave;  // the last save of every record, as on pause
     quitting_ = true;
     for (auto* hook : QuitHooks()) hook();
     MergeNewBehaviours();
     ++passDepth_;
-    const std::size_t n = lists_[kAllList].size();
+    const std::size_t n = lists_[kApplicationList].size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = lists_[kAllList][i]; b && b->enabledCalled_) b->OnApplicationQuit();
+        if (Behaviour* b = lists_[kApplicationList][i]; b && b->enabledCalled_) b->OnApplicationQuit();
     --passDepth_;
     for (auto& s : systems_) s->OnApplicationQuit(*this);
 }

@@ -203,7 +203,7 @@ private:
     // Every behaviour, then those whose class declares each per-frame hook
     // (physics step, each frame, after update): all sorted by (order,
     // sequence), null = removed. Each behaviour keeps its index in each list.
-    enum List { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+    enum List { kApplicationList, kFixedList, kUpdateList, kLateList, kListCount };
     std::vector<Behaviour*> lists_[kListCount];
     std::vector<Behaviour*> newBehaviours_;  // merged in before the next pass
     std::vector<Behaviour*> startQueue_;

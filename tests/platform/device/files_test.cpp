@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace gulch;
 using namespace gulch::device;
 
@@ -118,4 +120,58 @@ TEST(JsonFile, ParsingIsBoundedAndAcceptsComments) {
     EXPECT_FALSE(ParseJson("{\"a\": }", v, error));
     // Invalid UTF-8 is written (replaced), not thrown about.
     EXPECT_EQ(DumpJson(nlohmann::json(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
+}
+
+// A save of many records made as one batch: each lands whole at its end, a record whose write
+// fails there keeps its old content, is reported by its path and is written again next time.
+TEST(Files, ABatchLandsItsRecordsTogetherAndKeepsAFailedOneOld) {
+    testutil::TempFolder tmp;
+    const std::string a = tmp / "a.json", b = tmp / "b.json", c = tmp / "c.json", gone = tmp / "gone.json";
+    for (const std::string& p : {a, b, c}) ASSERT_EQ(WriteFileAtomicIfChanged(p, "old"), WriteOutcome::Written);
+    for (WriteFault fault : {WriteFault::Fail, WriteFault::Crash}) {
+        SetWriteFaultHookForTests([&](const std::string& p) { return p == b ? fault : WriteFault::None; });
+        const long written = AtomicWriteCount();
+        LogCapture log;
+        {
+            WriteBatch save;
+            EXPECT_EQ(WriteFileAtomicIfChanged(a, "first"), WriteOutcome::Written);
+            EXPECT_EQ(WriteFileAtomicIfChanged(b, "new"), WriteOutcome::Written);
+            EXPECT_EQ(WriteFileAtomicIfChanged(c, "new"), WriteOutcome::Written);
+            EXPECT_EQ(WriteFileAtomicIfChanged(a, "new"), WriteOutcome::Written) << "the later write wins";
+            EXPECT_EQ(WriteFileAtomicIfChanged(gone, "new"), WriteOutcome::Written);
+            EXPECT_TRUE(DeleteFile(gone)) << "deleted after it was written";
+            EXPECT_EQ(testutil::ReadText(c), "old") << "nothing is replaced before the batch ends";
+        }
+        EXPECT_EQ(testutil::ReadText(a), "new");
+        EXPECT_EQ(testutil::ReadText(b), "old");
+        EXPECT_EQ(testutil::ReadText(c), "new");
+        EXPECT_FALSE(FileExists(gone));
+        EXPECT_EQ(AtomicWriteCount() - written, 2);
+        if (fault == WriteFault::Fail) {
+            EXPECT_EQ(log.Count("cannot write '" + b + "'"), 1);
+        }
+        SetWriteFaultHookForTests({});
+        for (const std::string& p : {a, c}) EXPECT_EQ(WriteFileAtomicIfChanged(p, "new"), WriteOutcome::Unchanged);
+        EXPECT_EQ(WriteFileAtomicIfChanged(b, "new"), WriteOutcome::Written) << "the failed record is written again";
+        EXPECT_EQ(testutil::ReadText(b), "new");
+        ASSERT_TRUE(WriteFileAtomic(b, "old"));
+        for (const std::string& p : {a, c}) ASSERT_TRUE(WriteFileAtomic(p, "old"));
+    }
+    // Only the crashed write's temporary file is left (it is this live process's own).
+    int temps = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+        temps += IsTempFileName(e.path().filename().string());
+    EXPECT_EQ(temps, 1);
+}
+
+// Whatever looks at a held record's file sees what was written.
+TEST(Files, ReadingARecordHeldByABatchSeesItsNewContent) {
+    testutil::TempFolder tmp;
+    const std::string path = tmp / "r.json";
+    WriteBatch save;
+    EXPECT_EQ(WriteFileAtomicIfChanged(path, "new"), WriteOutcome::Written);
+    std::string read;
+    EXPECT_TRUE(ReadFile(path, read));
+    EXPECT_EQ(read, "new");
+    EXPECT_EQ(ListFiles(tmp.Path()), std::vector<std::string>{"r.json"});
 }

@@ -260,11 +260,11 @@ TEST_F(SaveStoreTest, AFailedWriteIsRetriedByTheNextSave) {
 }
 
 // Pause and quit save many records under one folder sync: each is whole at every moment.
-TEST_F(SaveStoreTest, RecordsSavedInAFolderSyncBatchAreWholeBeforeItEnds) {
+TEST_F(SaveStoreTest, RecordsSavedInAWriteBatchAreReadableBeforeItEnds) {
     {
-        device::FolderSyncBatch outer;
+        device::WriteBatch outer;
         {
-            device::FolderSyncBatch inner;
+            device::WriteBatch inner;
             ASSERT_TRUE(store.Save("A.json", {{"qty", 1}}));
         }
         ASSERT_TRUE(store.Save("B.json", {{"qty", 2}}));

@@ -39,6 +39,18 @@ public:
     void Update(int) {}
 };
 
+// Pause and quit: one class hears only quit, another (undescribed) only pause.
+class QuitSaver : public Behaviour {
+    GULCH_OBJECT(QuitSaver, Behaviour)
+public:
+    void OnApplicationQuit() override { Journal().push_back("saver.Quit"); }
+};
+class UndescribedPauser : public Quiet {
+public:
+    void OnApplicationPause(bool paused) override { Journal().push_back(paused ? "pauser.Pause" : "pauser.Resume"); }
+};
+
+GULCH_DEFINE(QuitSaver) {}
 GULCH_DEFINE(BelowUndescribed) {}
 GULCH_DEFINE(LateOnly) {}
 GULCH_DEFINE(Quiet) {}
@@ -52,6 +64,21 @@ TEST(HookLists, DeclaredHooksOfAClass) {
     EXPECT_EQ(hooks(BelowUndescribed::StaticType()), reflect::kHookUpdate);
     // An overloaded name counts as declared.
     EXPECT_EQ(hooks(Overloaded::StaticType()), reflect::kHookUpdate);
+    EXPECT_EQ(hooks(QuitSaver::StaticType()), reflect::kHookApplication);
+}
+
+TEST(HookLists, PauseAndQuitReachEveryBehaviourThatDeclaresEither) {
+    Journal().clear();
+    Engine engine;
+    engine.CreateObject("q")->AddComponent<Quiet>();
+    engine.CreateObject("s")->AddComponent<QuitSaver>();
+    engine.CreateObject("u")->AddComponent<UndescribedPauser>();
+    engine.Step(0.02f);
+    Journal().clear();
+    engine.SendApplicationPause(true);
+    engine.SendApplicationPause(false);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"pauser.Pause", "pauser.Resume", "saver.Quit"}));
 }
 
 TEST(HookLists, EveryDeclaredHookIsCalledInExecutionOrder) {
