@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     config.adLoadSeconds = opt.adLoadSeconds;
     config.adFailRate = opt.adFailRate;
     config.offline = opt.offline;
+    const auto loadStart = std::chrono::steady_clock::now();  // the window's start line counts from here
     app::Game game(config);
     // One game per data folder: a second one would interleave its saves with ours. A folder that
     // cannot be used at all only turns saving off (reported once); the game still plays.
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gulch: %s\n", error.c_str());
         return 1;
     }
+    const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
     Engine& engine = game.GetEngine();
     const float dt = static_cast<float>(1.0 / opt.fps);
 
@@ -176,6 +178,7 @@ int main(int argc, char** argv) {
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
         if (opt.seconds) w.secondsLimit = *opt.seconds;  // real seconds: a window runs at the display's pace
         w.screenshotOnExit = opt.screenshot;
+        w.loadMs = loadMs;
         // Keys are recorded by the name Game::PressKey takes them under; a replay takes none live.
         auto recordKey = [&writer](const char* name, bool took) {
             if (writer && took) writer->Key(name);

@@ -124,6 +124,16 @@ bool Renderer::Impl::Init(std::string& error) {
         error = "the offscreen framebuffer is incomplete";
         return false;
     }
+    if (context->HasWindow() && !context->Gles() && config.multisamples > 0) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        msaaSamples = std::min(config.multisamples, static_cast<int>(most));
+        if (msaaSamples > 1 && !SizeMultisampleTarget()) {
+            log::Warning("Renderer: no {}x multisampled framebuffer; drawing without anti-aliasing", msaaSamples);
+            msaaSamples = 0;
+        }
+        if (msaaSamples <= 1) DropMultisampleTarget();
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
     startTimes.resourcesMs = MsSince(stage);
@@ -153,6 +163,9 @@ void Renderer::Impl::Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColorRb) glDeleteRenderbuffers(1, &msaaColorRb);
+    if (msaaDepthRb) glDeleteRenderbuffers(1, &msaaDepthRb);
     context.reset();
 }
 
@@ -177,13 +190,55 @@ bool Renderer::Impl::ResizeTarget(int w, int h) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+bool Renderer::Impl::SizeMultisampleTarget() {
+    const Vec2 size = context->DrawableSize();
+    const int w = std::max(static_cast<int>(size.x), 1), h = std::max(static_cast<int>(size.y), 1);
+    if (msaaFbo && w == msaaW && h == msaaH) return true;
+    if (!msaaFbo) {
+        glGenFramebuffers(1, &msaaFbo);
+        glGenRenderbuffers(1, &msaaColorRb);
+        glGenRenderbuffers(1, &msaaDepthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepthRb);
+    msaaW = w;
+    msaaH = h;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void Renderer::Impl::DropMultisampleTarget() {
+    for (GLuint* rb : {&msaaColorRb, &msaaDepthRb})
+        if (*rb) glDeleteRenderbuffers(1, rb);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    msaaFbo = msaaColorRb = msaaDepthRb = 0;
+    msaaSamples = 0;
+}
+
+void Renderer::Impl::ResolveMultisampleTarget() {
+    if (!msaaFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, msaaW, msaaH, 0, 0, msaaW, msaaH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 Vec2 Renderer::Impl::TargetSize() const {
     if (context && context->HasWindow()) return context->DrawableSize();
     return {targetW, targetH};
 }
 
 void Renderer::Impl::BindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, context->HasWindow() ? 0 : fbo);
+    // A resized window's multisampled target follows it (a failed resize draws into the window itself).
+    if (msaaFbo && !SizeMultisampleTarget()) {
+        log::Error("Renderer: the multisampled target is incomplete at {}x{}; drawing without anti-aliasing", msaaW, msaaH);
+        DropMultisampleTarget();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, context->HasWindow() ? msaaFbo : fbo);
     Vec2 size = TargetSize();
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 }
@@ -243,7 +298,7 @@ void Renderer::Resize(int width, int height) {
 
 bool Renderer::IsGles() const { return impl_->context->Gles(); }
 std::string Renderer::Description() const { return impl_->description; }
-int Renderer::Multisamples() const { return impl_->context->Multisamples(); }
+int Renderer::Multisamples() const { return impl_->msaaFbo ? impl_->msaaSamples : impl_->context->Multisamples(); }
 
 MeshId Renderer::UploadMesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.size() < 3) {

@@ -337,12 +337,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
 #if GULCH_WINDOW_HAS_AUDIO
     // One attempt at the SDL device, so a failure is reported once: on an audio
     // system installed before (on the null device, to load scenes) or on a new one.
+    // The device and the sounds' samples are made on a worker thread while the first
+    // frames are drawn; the null device keeps time until it is ready.
+    audio::AudioSystem* audio = nullptr;
     if (options.audio) {
-        if (AudioSceneSystem* audio = engine.GetSystem<AudioSceneSystem>()) {
-            if (audio->Audio().ActiveBackend() != audio::Backend::Sdl) audio->Audio().OpenDevice(audio::Backend::Sdl);
-        } else {
-            audio::Install(engine, audio::Backend::Sdl);
-        }
+        audio = &audio::Install(engine, audio::Backend::Null)->Audio();
+        audio->OpenDeviceInBackground();
     }
 #endif
 #if GULCH_WINDOW_HAS_UI
@@ -396,13 +396,24 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         const std::uint64_t end = SDL_GetPerformanceCounter();
         out.worstFrameMs = std::max(out.worstFrameMs, static_cast<double>(end - frameStart) * 1000 / frequency);
         frameStart = end;
-        if (out.frames++ == 0) out.start.firstFrameMs = msSinceStage();
+        if (out.frames++ == 0) {
+            out.start.firstFrameMs = msSinceStage();
+            const WindowStartTimes& t = out.start;
+            log::Info("Window: first frame shown {:.0f} ms after start (game and scene {:.0f}, video {:.0f}, context {:.0f}, "
+                      "shaders {:.0f}, resources {:.0f}, systems {:.0f}, first frame {:.0f} ms)",
+                      options.loadMs + t.TotalMs(), options.loadMs, t.videoMs, t.renderer.contextMs,
+                      t.renderer.shadersMs, t.renderer.resourcesMs, t.systemsMs, t.firstFrameMs);
+        }
         out.drawCalls = rs->LastStats().drawCalls;
         out.triangles = static_cast<std::int64_t>(rs->LastStats().triangles);
         if (lastFrame) break;
     }
     out.seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency;
     out.meanFrameMs = out.frames > 0 ? out.seconds * 1000 / out.frames : 0;
+#if GULCH_WINDOW_HAS_AUDIO
+    // A run shorter than the device's opening still ends with it open, or its failure told.
+    if (audio) audio->FinishOpeningDevice();
+#endif
     loop.SendCloseNotices();
     rs->SetOverlayHook({});
     rs->SetStick(nullptr);

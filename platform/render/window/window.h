@@ -42,6 +42,7 @@ struct WindowOptions {
     int multisamples = 4;         // anti-aliasing samples asked of the context; none where it has none
     std::string screenshotOnExit; // PNG of the last frame, written before the window closes
     bool audio = true;            // open the SDL audio device
+    double loadMs = 0;            // what the caller spent before the window (game and scene), for the start line
     // Called once the window, renderer and systems exist, before the first frame.
     std::function<void(Engine&)> onStart;
     // Keys the window does not use itself, when pressed, by SDL's key name ("F3", "Tab").

@@ -297,6 +297,47 @@ TEST(Window, MultisamplesWhereTheContextOffersThem) {
     }
 }
 
+// A window's anti-aliased frame reaches the window itself (what is shown and what a screenshot
+// reads): the column a quad's edge half covers is a blend with 4 samples and one side or the
+// other without.
+TEST(Window, AnAntiAliasedFrameIsResolvedIntoTheWindow) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (int asked : {4, 0}) {
+        render::RendererConfig config;
+        config.surface = render::Surface::Window;
+        config.width = 64;
+        config.height = 64;
+        config.vsync = false;
+        config.multisamples = asked;
+        std::string error;
+        auto r = render::Renderer::Create(config, &error);
+        if (!r) GTEST_SKIP() << error;
+        const int w = static_cast<int>(r->TargetSize().x);
+        ASSERT_GE(w, 40);
+        if (asked) EXPECT_GE(r->Multisamples(), 2);
+        else EXPECT_EQ(r->Multisamples(), 0);
+        r->BeginFrame(render::Camera{});
+        render::Quad q;
+        q.rect = {10.5f, 4.f, 20.f, 56.f};  // its left edge halves pixel column 10
+        q.color = {1.f, 0.f, 0.f, 1.f};
+        r->DrawQuad(q);
+        r->EndFrame();
+        const std::vector<Color32> px = r->ReadPixels();
+        const int row = static_cast<int>(r->TargetSize().y) / 2;
+        const auto red = [&](int x) { return static_cast<int>(px[static_cast<std::size_t>(row * w + x)].r); };
+        const auto green = [&](int x) { return static_cast<int>(px[static_cast<std::size_t>(row * w + x)].g); };
+        ASSERT_EQ(red(12), 255) << "the quad was drawn into the window";
+        ASSERT_EQ(green(12), 0);
+        if (asked) {
+            EXPECT_GT(red(10), red(8)) << "edge blended with the sky";
+            EXPECT_LT(red(10), 255);
+        } else {
+            EXPECT_TRUE(red(10) == red(8) || red(10) == 255) << red(10);
+        }
+        r->Present();
+    }
+}
+
 TEST(Window, WithoutADisplayTheInvisibleDriverIsRefusedWithOneLine) {
     // SDL reaches its offscreen driver on its own when there is no display.
     const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
