@@ -128,6 +128,18 @@ bool Renderer::Impl::Init(std::string& error) {
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         msaaSamples = std::min(config.multisamples, static_cast<int>(most));
+        std::string why;
+        if (msaaSamples > 1 &&
+            !(resolve.name = BuildProgram("resolve", shaders::kResolveVertex, shaders::kResolveFragment, false, why))) {
+            log::Warning("Renderer: {}; drawing without anti-aliasing", why);
+            msaaSamples = 0;
+        }
+        if (resolve.name) {
+            glUseProgram(resolve.name);
+            glUniform1i(resolve.Uniform("uColor"), 0);
+            resolveSamples = resolve.Uniform("uSamples");
+            glUseProgram(0);
+        }
         if (msaaSamples > 1 && !SizeMultisampleTarget()) {
             log::Warning("Renderer: no {}x multisampled framebuffer; drawing without anti-aliasing", msaaSamples);
             msaaSamples = 0;
@@ -163,9 +175,7 @@ void Renderer::Impl::Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
-    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
-    if (msaaColorRb) glDeleteRenderbuffers(1, &msaaColorRb);
-    if (msaaDepthRb) glDeleteRenderbuffers(1, &msaaDepthRb);
+    DropMultisampleTarget();
     context.reset();
 }
 
@@ -196,15 +206,16 @@ bool Renderer::Impl::SizeMultisampleTarget() {
     if (msaaFbo && w == msaaW && h == msaaH) return true;
     if (!msaaFbo) {
         glGenFramebuffers(1, &msaaFbo);
-        glGenRenderbuffers(1, &msaaColorRb);
+        glGenTextures(1, &msaaColor);
         glGenRenderbuffers(1, &msaaDepthRb);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColorRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_RGBA8, w, h, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorRb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepthRb);
     msaaW = w;
     msaaH = h;
@@ -212,19 +223,28 @@ bool Renderer::Impl::SizeMultisampleTarget() {
 }
 
 void Renderer::Impl::DropMultisampleTarget() {
-    for (GLuint* rb : {&msaaColorRb, &msaaDepthRb})
-        if (*rb) glDeleteRenderbuffers(1, rb);
+    if (msaaColor) glDeleteTextures(1, &msaaColor);
+    if (msaaDepthRb) glDeleteRenderbuffers(1, &msaaDepthRb);
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
-    msaaFbo = msaaColorRb = msaaDepthRb = 0;
+    if (resolve.name) glDeleteProgram(resolve.name);
+    msaaFbo = msaaColor = msaaDepthRb = resolve.name = 0;
     msaaSamples = 0;
 }
 
+// Every sample of a pixel averaged into the window: the picture the driver's resolve gives
+// (state on entry: no depth test, blending or culling, as a frame ends).
 void Renderer::Impl::ResolveMultisampleTarget() {
     if (!msaaFbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, msaaW, msaaH, 0, 0, msaaW, msaaH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, msaaW, msaaH);
+    glUseProgram(resolve.name);
+    glUniform1i(resolveSamples, msaaSamples);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 Vec2 Renderer::Impl::TargetSize() const {

@@ -139,8 +139,10 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int targetW = 0, targetH = 0;
     // A desktop window's multisampled target, resolved into the window after each frame.
-    GLuint msaaFbo = 0, msaaColorRb = 0, msaaDepthRb = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepthRb = 0;  // the colour is a multisampled texture
     int msaaW = 0, msaaH = 0, msaaSamples = 0;
+    gl::Program resolve;
+    GLint resolveSamples = -1;
 
     gl::Program world, sky, blob, billboard, overlay;
     gl::WorldUniforms wu{};

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace gulch {
@@ -315,6 +316,21 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         stage = now;
         return ms;
     };
+    // The caller's preparation runs beside the window's making; it is over before anything else.
+    std::string prepareError;
+    std::thread preparer;
+    if (options.whileOpening)
+        preparer = std::thread([&] {
+            const std::uint64_t begin = SDL_GetPerformanceCounter();
+            prepareError = options.whileOpening();
+            out.start.openingMs = static_cast<double>(SDL_GetPerformanceCounter() - begin) * 1000 / frequency;
+        });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } joinOnEveryReturn{preparer};
     std::string why;
     bool videoUp = false;
     const bool invisible = InvisibleVideoDriver(why, videoUp);
@@ -323,8 +339,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
     if (!invisible) renderer = MakeWindowRenderer(options, why);
     // The renderer's context keeps the subsystem up for as long as it needs it.
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!renderer) return fail(why);
     msSinceStage();
+    if (preparer.joinable()) preparer.join();
+    out.start.waitMs = msSinceStage();
+    if (!prepareError.empty()) return fail(prepareError);
+    if (!renderer) return fail(why);
     out.start.renderer = renderer->StartTimes();
     out.multisamples = renderer->Multisamples();
     log::Info("Window: {}, {}", renderer->Description(),
@@ -399,10 +418,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         if (out.frames++ == 0) {
             out.start.firstFrameMs = msSinceStage();
             const WindowStartTimes& t = out.start;
-            log::Info("Window: first frame shown {:.0f} ms after start (game and scene {:.0f}, video {:.0f}, context {:.0f}, "
-                      "shaders {:.0f}, resources {:.0f}, systems {:.0f}, first frame {:.0f} ms)",
+            log::Info("Window: first frame shown {:.0f} ms after start (game {:.0f}, video {:.0f}, context {:.0f}, "
+                      "shaders {:.0f}, resources {:.0f}, scene {:.0f} alongside and {:.0f} more, systems {:.0f}, "
+                      "first frame {:.0f} ms)",
                       options.loadMs + t.TotalMs(), options.loadMs, t.videoMs, t.renderer.contextMs,
-                      t.renderer.shadersMs, t.renderer.resourcesMs, t.systemsMs, t.firstFrameMs);
+                      t.renderer.shadersMs, t.renderer.resourcesMs, t.openingMs, t.waitMs, t.systemsMs,
+                      t.firstFrameMs);
         }
         out.drawCalls = rs->LastStats().drawCalls;
         out.triangles = static_cast<std::int64_t>(rs->LastStats().triangles);
