@@ -176,7 +176,8 @@ TEST(SdlDevice, OpeningInTheBackgroundKeepsTimeAndHearsTheSoundsAlreadyPlaying) 
         EXPECT_TRUE(madeElsewhere);
         EXPECT_TRUE(a.IsPlaying(s));
         EXPECT_NEAR(a.Position(s), std::fmod(advanced, 1.f), 1e-3) << "time went on through the switch";
-        EXPECT_TRUE(WaitForFrames(a, 9600));
+        // The null device's frames count too: wait for the device's own.
+        EXPECT_TRUE(WaitForFrames(a, a.FramesMixed() + 9600));
     }
     EXPECT_GT(DiskPeak(path), 20000) << "the voice started silently got its samples";
     std::remove(path.c_str());
