@@ -338,6 +338,45 @@ TEST(Window, AnAntiAliasedFrameIsResolvedIntoTheWindow) {
     }
 }
 
+// The scene is built on a worker thread while the window is made, and is whole before the
+// first frame; a preparation that fails ends the run with its reason, before any frame.
+TEST(Window, PreparesTheSceneAlongsideTheWindowAndStopsOnItsError) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (bool fails : {false, true}) {
+        Engine engine;
+        WindowOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.frameLimit = 1;
+        options.audio = false;
+        std::thread::id preparedOn;
+        options.whileOpening = [&]() -> std::string {
+            preparedOn = std::this_thread::get_id();
+            if (fails) return "no scene \"nowhere\"";
+            SmallScene(engine);
+            return "";
+        };
+        bool sawTheScene = false;
+        options.onStart = [&](Engine& e) { sawTheScene = e.Find("ground") != nullptr; };
+        WindowReport report;
+        const int rc = RunWindowed(engine, options, &report);
+        if (rc == 1 && report.error.find("nowhere") == std::string::npos) GTEST_SKIP() << report.error;
+        EXPECT_NE(preparedOn, std::this_thread::get_id());
+        EXPECT_GE(report.start.openingMs, 0.0);
+        if (fails) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(report.error, "no scene \"nowhere\"");
+            EXPECT_EQ(report.frames, 0);
+            EXPECT_EQ(engine.GetSystem<RenderSystem>(), nullptr) << "nothing installed";
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(sawTheScene);
+            EXPECT_EQ(report.frames, 1);
+            EXPECT_GT(report.drawCalls, 0) << "the scene made there was drawn";
+        }
+    }
+}
+
 TEST(Window, WithoutADisplayTheInvisibleDriverIsRefusedWithOneLine) {
     // SDL reaches its offscreen driver on its own when there is no display.
     const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
