@@ -524,6 +524,14 @@ WriteBatch::~WriteBatch() {
 
 void NoteFileContent(const std::string& path, std::string_view bytes) { Remember(path, bytes); }
 
+bool HoldsLastWrite(const std::string& path) {
+    CommitIfStaged(path);
+    std::optional<FileIdentity> identity = IdentityOf(path);
+    std::lock_guard lock(g_knownMutex);
+    auto it = g_known.find(path);
+    return identity && it != g_known.end() && SameIdentity(*identity, it->second.identity);
+}
+
 long AtomicWriteCount() { return g_atomicWrites.load(); }
 
 bool IsStaleTempName(std::string_view name) {

@@ -126,6 +126,9 @@ void Preferences::DeleteAll() {
 
 bool Preferences::Save() {
     EnsureLoaded();
+    // A write held by a save batch that failed at its end left the old file: write it again.
+    if (!dirty_ && landing_ && !HoldsLastWrite(path_)) dirty_ = true;
+    landing_ = false;
     if (!dirty_) return true;
     nlohmann::json root = {{kInts, nlohmann::json::object()},
                            {kFloats, nlohmann::json::object()},
@@ -151,11 +154,18 @@ bool Preferences::Save() {
         swept_ = true;
         RemoveStaleTempFiles(folder);
     }
-    if (!WriteJsonFile(path_, root, 1)) {
+    // Written as a record is, so the save on pause syncs it with the records in one batch.
+    bool written = json::AllFinite(root);
+    if (!written)
+        log::Error("device: '{}' not written: it holds a number JSON cannot carry (NaN or infinite)", path_);
+    else
+        written = WriteFileAtomicIfChanged(path_, DumpJson(root, 1)) != WriteOutcome::Failed;
+    if (!written) {
         log::Error("prefs: could not save '{}'; values kept in memory", path_);
         return false;
     }
     dirty_ = false;
+    landing_ = true;
     return true;
 }
 

@@ -46,6 +46,7 @@ private:
     mutable bool loaded_ = false;
     mutable std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool landing_ = false;   // the last write may still be held by a save batch
     bool swept_ = false;     // stale temporary files of the folder removed
     bool reported_ = false;  // the folder's problem was logged
 };

@@ -104,3 +104,26 @@ TEST(Preferences, EntriesOfTheWrongTypeAreSkipped) {
     EXPECT_FALSE(p.HasKey("s"));
     EXPECT_TRUE(log.Contains("4 entries of the wrong type"));
 }
+
+// The save on pause holds the preference file's write to its end; when it fails there the
+// values are written again by the next save, though none changed since.
+TEST(Preferences, AWriteThatFailsAtTheEndOfASaveBatchIsMadeAgain) {
+    testutil::TempFolder tmp;
+    const std::string path = tmp / "prefs.json";
+    Preferences p(path);
+    p.SetInt("GamePlayCount", 1);
+    ASSERT_TRUE(p.Save());
+    p.SetInt("GamePlayCount", 2);
+    device::SetWriteFaultHookForTests([&](const std::string& f) {
+        return f == path ? device::WriteFault::Fail : device::WriteFault::None;
+    });
+    {
+        LogCapture log;
+        device::WriteBatch save;
+        EXPECT_TRUE(p.Save()) << "held until the batch ends";
+    }
+    device::SetWriteFaultHookForTests({});
+    EXPECT_EQ(Preferences(path).GetInt("GamePlayCount"), 1) << "the old file is whole";
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(Preferences(path).GetInt("GamePlayCount"), 2);
+}
