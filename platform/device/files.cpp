@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -49,6 +50,7 @@ std::uint64_t g_batchSerial = 0;
 std::vector<std::string> g_batchFolders;
 std::vector<StagedWrite> g_staged;
 std::atomic<bool> g_anyStaged{false};
+std::set<std::string> g_heldFailed;  // paths whose last write was held and failed at the end
 
 // What this process knows a file holds: the bytes and the identity the file had right after
 // they were written or read. A differing identity means someone else touched it since.
@@ -230,10 +232,11 @@ void DropStagedLocked(const std::string& path) {
     g_anyStaged = !g_staged.empty();
 }
 
+// Drops a held write of `path` and any failure of one: a newer write (or a deletion) decides.
 void DropStaged(const std::string& path) {
-    if (!g_anyStaged.load()) return;
     std::lock_guard lock(g_batchMutex);
-    DropStagedLocked(path);
+    if (!g_heldFailed.empty()) g_heldFailed.erase(path);
+    if (g_anyStaged.load()) DropStagedLocked(path);
 }
 
 // Holds the written temporary file for the batch's end, when the thread that opened the batch
@@ -275,12 +278,18 @@ void CommitStaged() {
     for (std::thread& t : helpers) t.join();
     for (std::size_t i = 0; i < staged.size(); ++i) {
         const StagedWrite& w = staged[i];
+        bool installed = false;
         if (errors[i] != 0) {
             ::unlink(w.temp.c_str());
             log::Error("device: cannot write '{}': {}", w.path, std::strerror(errors[i]));
+        } else {
+            installed = Install(w.path, w.temp);
+        }
+        if (!installed) {
+            std::lock_guard lock(g_batchMutex);
+            g_heldFailed.insert(w.path);
             continue;
         }
-        if (!Install(w.path, w.temp)) continue;
         Remember(w.path, w.bytes);
         SyncFolderOrDefer(w.folder);
     }
@@ -481,6 +490,7 @@ WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view 
     if (KnownToHold(path, bytes)) return WriteOutcome::Unchanged;
     // Forgotten first: after a failure the file may hold the old or (crash) the new bytes.
     Forget(path);
+    DropStaged(path);
     switch (ReplaceFile(path, bytes, true)) {
         case Replaced::Failed: return WriteOutcome::Failed;
         case Replaced::Staged: return WriteOutcome::Written;  // remembered once renamed
@@ -524,12 +534,10 @@ WriteBatch::~WriteBatch() {
 
 void NoteFileContent(const std::string& path, std::string_view bytes) { Remember(path, bytes); }
 
-bool HoldsLastWrite(const std::string& path) {
+bool HeldWriteFailed(const std::string& path) {
     CommitIfStaged(path);
-    std::optional<FileIdentity> identity = IdentityOf(path);
-    std::lock_guard lock(g_knownMutex);
-    auto it = g_known.find(path);
-    return identity && it != g_known.end() && SameIdentity(*identity, it->second.identity);
+    std::lock_guard lock(g_batchMutex);
+    return g_heldFailed.count(path) != 0;
 }
 
 long AtomicWriteCount() { return g_atomicWrites.load(); }

@@ -76,9 +76,9 @@ enum class WriteOutcome { Failed, Written, Unchanged };
 WriteOutcome WriteFileAtomicIfChanged(const std::string& path, std::string_view bytes);
 // Notes that `path` was just read and holds `bytes`, so saving them back unchanged is skipped.
 void NoteFileContent(const std::string& path, std::string_view bytes);
-// Whether `path` holds what the last of those calls wrote or noted there: false when that write
-// failed (also a batch's held write, at the batch's end) or the file was replaced since.
-bool HoldsLastWrite(const std::string& path);
+// Whether the last write of `path` was held by a WriteBatch and failed at its end (the caller
+// was told Written): the file keeps its old content. A later write of the path clears it.
+bool HeldWriteFailed(const std::string& path);
 // A save of many records, made as one: while one is alive, the records the thread that opened
 // it writes with WriteFileAtomicIfChanged are written to their temporary files and held; at
 // its end all of them are synced at once (a few in parallel, so the file system commits them
