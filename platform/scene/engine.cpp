@@ -614,7 +614,18 @@ void Engine::MergeNewBehaviours() {
         for (Behaviour* b : newBehaviours_)
             if (b->lists_ & (1u << k)) list.push_back(b);
         if (list.size() != mid) {
-            std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), less);
+            // No two behaviours compare equal, so any merge gives the same order. A few new ones
+            // (an item spawned mid-game) are moved into place one by one, which needs no buffer;
+            // inplace_merge takes one from the heap and is kept for the many of a scene's load.
+            constexpr std::size_t kFewNew = 16;
+            if (list.size() - mid <= kFewNew) {
+                for (std::size_t j = mid; j < list.size(); ++j) {
+                    const auto at = list.begin() + static_cast<long>(j);
+                    std::rotate(std::upper_bound(list.begin(), at, *at, less), at, at + 1);
+                }
+            } else {
+                std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), less);
+            }
             changed = true;
         }
         if (changed)
