@@ -34,8 +34,9 @@ TEST(TweenIds, TextsOfAnyLengthKeepTheirIdentity) {
         EXPECT_EQ(copy, TweenId(texts[a].c_str()));
         EXPECT_EQ(assigned, id);
         EXPECT_EQ(assigned.Hash(), TweenId(std::string_view(texts[a])).Hash());
-        for (std::size_t b = 0; b < std::size(texts); ++b)
+        for (std::size_t b = 0; b < std::size(texts); ++b) {
             if (b != a) EXPECT_FALSE(id == TweenId(texts[b])) << "vs length " << texts[b].size();
+        }
     }
 }
 
