@@ -617,8 +617,8 @@ void Engine::MergeNewBehaviours() {
         if (list.size() != mid) {
             // No two behaviours compare equal, so any merge gives the same order. A few new ones
             // (an item spawned mid-game) are moved into place one by one; more (a template with
-            // many parts) are merged through a buffer kept between calls, which has the room of
-            // the largest list since the scene's load. inplace_merge would take one every time.
+            // many parts) are merged through a buffer kept between calls, with room for twice the
+            // largest list of the scene's load. inplace_merge would take one every time.
             constexpr std::size_t kFewNew = 16;
             const auto middle = list.begin() + static_cast<long>(mid);
             if (list.size() - mid <= kFewNew) {
@@ -629,7 +629,7 @@ void Engine::MergeNewBehaviours() {
             } else {
                 static std::vector<Behaviour*> merged;
                 merged.clear();
-                merged.reserve(list.size());
+                if (merged.capacity() < list.size()) merged.reserve(2 * list.size());
                 std::merge(list.begin(), middle, middle, list.end(), std::back_inserter(merged), less);
                 std::copy(merged.begin(), merged.end(), list.begin());
             }
