@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     config.adLoadSeconds = opt.adLoadSeconds;
     config.adFailRate = opt.adFailRate;
     config.offline = opt.offline;
+    const auto loadStart = std::chrono::steady_clock::now();  // the window's start line counts from here
     app::Game game(config);
     // One game per data folder: a second one would interleave its saves with ours. A folder that
     // cannot be used at all only turns saving off (reported once); the game still plays.
@@ -74,55 +75,61 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gulch: %s\n", error.c_str());
         return 1;
     }
-    if (!game.LoadScene(opt.scene, error)) {
-        std::fprintf(stderr, "gulch: %s\n", error.c_str());
-        return 1;
-    }
     Engine& engine = game.GetEngine();
     const float dt = static_cast<float>(1.0 / opt.fps);
 
-    if (!opt.run.empty()) {
-        app::ScenarioRunner runner(engine, game.Hooks(), std::cout, dt);
-        app::ScenarioResult r = runner.RunFile(opt.run);
-        if (r.exitCode != 0) std::fprintf(stderr, "gulch: %s: %s\n", opt.run.c_str(), r.message.c_str());
-        return r.exitCode;
-    }
-
     // Record, replay and the bot hook in before each frame, in a window and headless alike.
     std::unique_ptr<app::RecordingWriter> writer;
-    if (!opt.record.empty()) {
-        writer = std::make_unique<app::RecordingWriter>();
-        if (!writer->Open(opt.record, opt.seed, opt.scene, app::StartHash(engine), error)) {
-            std::fprintf(stderr, "gulch: %s\n", error.c_str());
-            return 1;
-        }
-        // Taps a finger makes in the window; the bot's taps are recorded where it makes them.
-        ui::SetTapObserver([&writer](Selectable& s) { writer->Tap(s.GetSceneObject().GetTransform().Path()); });
-    }
     std::unique_ptr<app::Replayer> replayer;
-    if (!opt.replay.empty()) {
-        const std::uint64_t start = app::StartHash(engine);
-        if (start != recording.startHash) {
-            std::fprintf(stderr,
-                         "gulch: %s started from another save (state %s, here %s): replay it with a --data-dir holding "
-                         "the save it was recorded from (an empty folder for a recording made from an empty one)\n",
-                         opt.replay.c_str(), app::HashText(recording.startHash).c_str(), app::HashText(start).c_str());
+    std::unique_ptr<app::autoplay::Bot> bot;
+    // The scene and what hooks into it. A window runs this on a worker thread while it makes
+    // its window and context (nothing here uses SDL or GL); headless runs it first. Returns
+    // why it could not ("" when all is set).
+    auto prepare = [&]() -> std::string {
+        std::string why;
+        if (!game.LoadScene(opt.scene, why)) return why;
+        if (!opt.run.empty()) return "";  // a scenario drives the game itself
+        if (!opt.record.empty()) {
+            writer = std::make_unique<app::RecordingWriter>();
+            if (!writer->Open(opt.record, opt.seed, opt.scene, app::StartHash(engine), why)) return why;
+            // Taps a finger makes in the window; the bot's taps are recorded where it makes them.
+            ui::SetTapObserver([&writer](Selectable& s) { writer->Tap(s.GetSceneObject().GetTransform().Path()); });
+        }
+        if (!opt.replay.empty()) {
+            const std::uint64_t start = app::StartHash(engine);
+            if (start != recording.startHash)
+                return opt.replay + " started from another save (state " + app::HashText(recording.startHash) +
+                       ", here " + app::HashText(start) +
+                       "): replay it with a --data-dir holding the save it was recorded from (an empty folder for a "
+                       "recording made from an empty one)";
+            replayer = std::make_unique<app::Replayer>(game, recording);
+        }
+        if (opt.autoplay) {
+            app::autoplay::Options b;
+            if (opt.autoplayMinutes) b.minutes = *opt.autoplayMinutes;
+            if (opt.autoplayUnlocks) b.unlocks = *opt.autoplayUnlocks;
+            b.logFile = opt.autoplayLog;
+            b.tap = [&writer](Button& button) {
+                if (writer) writer->Tap(button.GetSceneObject().GetTransform().Path());
+                return ui::Tap(button);
+            };
+            bot = std::make_unique<app::autoplay::Bot>(engine, b, std::cout);
+        }
+        return "";
+    };
+    if (config.headless) {
+        if (const std::string why = prepare(); !why.empty()) {
+            std::fprintf(stderr, "gulch: %s\n", why.c_str());
             return 1;
         }
-        replayer = std::make_unique<app::Replayer>(game, recording);
+        if (!opt.run.empty()) {
+            app::ScenarioRunner runner(engine, game.Hooks(), std::cout, dt);
+            app::ScenarioResult r = runner.RunFile(opt.run);
+            if (r.exitCode != 0) std::fprintf(stderr, "gulch: %s: %s\n", opt.run.c_str(), r.message.c_str());
+            return r.exitCode;
+        }
     }
-    std::unique_ptr<app::autoplay::Bot> bot;
-    if (opt.autoplay) {
-        app::autoplay::Options b;
-        if (opt.autoplayMinutes) b.minutes = *opt.autoplayMinutes;
-        if (opt.autoplayUnlocks) b.unlocks = *opt.autoplayUnlocks;
-        b.logFile = opt.autoplayLog;
-        b.tap = [&writer](Button& button) {
-            if (writer) writer->Tap(button.GetSceneObject().GetTransform().Path());
-            return ui::Tap(button);
-        };
-        bot = std::make_unique<app::autoplay::Bot>(engine, b, std::cout);
-    }
+    const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
     std::string replayError;
     auto beforeFrame = [&](float& step) {
         if (replayer && !replayer->Next(step, replayError)) return false;
@@ -130,7 +137,7 @@ int main(int argc, char** argv) {
         if (writer) writer->Frame(step, Input::Joystick().Axes());
         return true;
     };
-    const bool driven = replayer || bot;
+    auto driven = [&] { return replayer || bot; };
     // What the run reached: the state hash, the recording's end, the replay's verdict, the bot's summary.
     auto finish = [&](int rc) {
         const std::uint64_t hash = app::StateHash(engine);
@@ -176,19 +183,21 @@ int main(int argc, char** argv) {
         if (opt.frames) w.frameLimit = static_cast<int>(*opt.frames);
         if (opt.seconds) w.secondsLimit = *opt.seconds;  // real seconds: a window runs at the display's pace
         w.screenshotOnExit = opt.screenshot;
+        w.loadMs = loadMs;
+        w.whileOpening = prepare;
         // Keys are recorded by the name Game::PressKey takes them under; a replay takes none live.
         auto recordKey = [&writer](const char* name, bool took) {
             if (writer && took) writer->Key(name);
             return took;
         };
-        if (!replayer) {
+        if (opt.replay.empty()) {
             w.onKey = [&game, recordKey](const std::string& key) { recordKey(key.c_str(), game.PressKey(key)); };
             w.onSettings = [&game, recordKey] { return recordKey("Settings", game.OpenSettings()); };
             w.onPanelMove = [&game, recordKey](int step) { return recordKey(step < 0 ? "Up" : "Down", game.PanelMove(step)); };
             w.onPanelSubmit = [&game, recordKey] { return recordKey("Return", game.PanelSubmit()); };
             w.onPanelBack = [&game, recordKey] { return recordKey("Escape", game.PanelBack()); };
         }
-        if (bot && opt.fast) {
+        if (opt.autoplay && opt.fast) {
             // Fast-forward: every drawn frame is one fixed step, drawn as soon as it is ready.
             w.vsync = false;
             w.onFrame = [&beforeFrame, dt](float& step) {
@@ -205,7 +214,7 @@ int main(int argc, char** argv) {
             return rc;
         }
         if (rc == 2) std::fprintf(stderr, "gulch: the screenshot %s could not be written\n", opt.screenshot.c_str());
-        if (writer || driven) {
+        if (writer || driven()) {
             const int out = finish(rc);
             if (!opt.stats) return out;
             rc = out;
@@ -224,7 +233,7 @@ int main(int argc, char** argv) {
     }
 
     // A bot or a replay runs until it is done, unless a frame or time limit comes first.
-    const bool limited = opt.frames || opt.seconds || !driven;
+    const bool limited = opt.frames || opt.seconds || !driven();
     long frames = opt.frames ? *opt.frames : static_cast<long>(std::lround((opt.seconds ? *opt.seconds : 5.0) * opt.fps));
     // The bot plays at the wall clock's pace unless told to run fast (the step stays the same).
     const bool paced = bot && !opt.fast;

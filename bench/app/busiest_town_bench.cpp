@@ -225,12 +225,10 @@ void BM_BusiestWindowStartToFirstFrame(benchmark::State& state) {
         app::GameConfig config = town.Config();
         config.headless = false;
         app::Game game(config);
-        if (!game.LoadScene("town", error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
         WindowOptions w;
         w.audio = false;
+        // As the game's executable does: the town loads while the window and its context are made.
+        w.whileOpening = [&] { return game.LoadScene("town", error) ? std::string() : error; };
         int calls = 0;
         // The second call comes once the first frame is presented.
         w.onFrame = [&](float&) {

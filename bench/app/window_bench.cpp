@@ -116,35 +116,38 @@ BENCHMARK(BM_TownWindowFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Set in the environment of the process that makes one start and prints its figures.
 constexpr const char* kStartChild = "GULCH_BENCH_WINDOW_START_CHILD";
-constexpr int kStartFigures = 8;
+constexpr int kStartFigures = 10;
 
-// One start in this process, as a player's: the town loaded, the window opened, its first frame
-// shown. Prints total, scene, video, context, shaders, resources, systems and first-frame ms.
+// One start in this process, as the game's executable makes it: the game made, the town
+// loaded while the window and its context are made, its first frame shown. Prints total,
+// game, scene (alongside the window), wait for the scene, video, context, shaders,
+// resources, systems and first-frame ms.
 int RunOneStart() {
     const Clock::time_point start = Clock::now();
     Game game(Config());
-    std::string error;
-    if (!game.LoadScene("town", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const double sceneMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double gameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     WindowOptions w = Window();
     w.frameLimit = 1;
+    w.whileOpening = [&game] {
+        std::string error;
+        return game.LoadScene("town", error) ? std::string() : error;
+    };
     WindowReport report;
     if (RunWindowed(game.GetEngine(), w, &report) == 1) {
         std::fprintf(stderr, "%s\n", report.error.c_str());
         return 1;
     }
     const WindowStartTimes& t = report.start;
-    std::printf("start %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", sceneMs + t.TotalMs(), sceneMs, t.videoMs,
-                t.renderer.contextMs, t.renderer.shadersMs, t.renderer.resourcesMs, t.systemsMs, t.firstFrameMs);
+    std::printf("start %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", gameMs + t.TotalMs(), gameMs, t.openingMs,
+                t.waitMs, t.videoMs, t.renderer.contextMs, t.renderer.shadersMs, t.renderer.resourcesMs, t.systemsMs,
+                t.firstFrameMs);
     return 0;
 }
 
 // From an empty engine to the town's first frame shown, each start in a fresh process (a window
 // is opened once per process, and the driver's loading is part of a start). The iteration time
-// is the whole start; the counters split it by stage.
+// is the whole start; the counters split it by stage (the scene loads alongside video, context,
+// shaders and resources: only its wait adds to the total).
 void BM_TownWindowStart(benchmark::State& state) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -158,8 +161,9 @@ void BM_TownWindowStart(benchmark::State& state) {
         return;
     }
     const std::string command = std::string(kStartChild) + "=1 '" + self + "'";
-    static const char* const kNames[kStartFigures] = {"total_ms",     "scene_ms",   "video_ms",   "context_ms",
-                                                      "shaders_ms",   "resources_ms", "systems_ms", "first_frame_ms"};
+    static const char* const kNames[kStartFigures] = {"total_ms",   "game_ms",    "scene_ms",     "scene_wait_ms",
+                                                      "video_ms",   "context_ms", "shaders_ms",   "resources_ms",
+                                                      "systems_ms", "first_frame_ms"};
     double sum[kStartFigures] = {};
     for (auto _ : state) {
         FILE* child = popen(command.c_str(), "r");
@@ -168,8 +172,9 @@ void BM_TownWindowStart(benchmark::State& state) {
         char line[512];
         while (child && std::fgets(line, sizeof line, child)) {
             if (std::strncmp(line, "start ", 6) != 0) continue;
-            read = std::sscanf(line + 6, "%lf %lf %lf %lf %lf %lf %lf %lf", &figures[0], &figures[1], &figures[2],
-                               &figures[3], &figures[4], &figures[5], &figures[6], &figures[7]);
+            read = std::sscanf(line + 6, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &figures[0], &figures[1],
+                               &figures[2], &figures[3], &figures[4], &figures[5], &figures[6], &figures[7],
+                               &figures[8], &figures[9]);
         }
         if (!child || pclose(child) != 0 || read != kStartFigures) {
             state.SkipWithError("the start in a child process failed (see its messages above)");

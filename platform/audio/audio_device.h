@@ -21,6 +21,8 @@ public:
     virtual std::string Name() const = 0;
     // Main thread, once per Advance: dt seconds of game time have passed.
     virtual void Pump(double dt) = 0;
+    // Lets a device opened paused start pulling the mixer.
+    virtual void Start() {}
 };
 
 // Advances the mixer on the main thread, dt worth of frames per Pump, without mixing.
@@ -29,5 +31,9 @@ std::unique_ptr<AudioDevice> OpenNullDevice(Mixer& mixer);
 // Opens the default SDL output (48 kHz float stereo, SDL converting if the hardware
 // differs); honours SDL_AUDIODRIVER. On failure logs one error line and returns null.
 std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer);
+// The same device opened paused (its callback leaves the mixer alone until Start), logging
+// nothing: line is the one line OpenSdlDevice would log (an error when null is returned).
+// Safe off the main thread while no other thread starts or stops SDL's audio.
+std::unique_ptr<AudioDevice> OpenSdlDevicePaused(Mixer& mixer, std::string& line);
 
 }  // namespace gulch::audio

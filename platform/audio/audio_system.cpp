@@ -4,7 +4,10 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 namespace gulch::audio {
 namespace {
@@ -32,11 +35,68 @@ AudioSystem::AudioSystem(const Config& config) : config_(config) {
     device_ = OpenNullDevice(*mixer_);
 }
 
-AudioSystem::~AudioSystem() { device_.reset(); }
+// What the worker opening a device hands back; it touches nothing else of the system.
+struct AudioSystem::PendingOpen {
+    struct ToMake {
+        std::uint32_t clip = 0;
+        std::function<Clip()> make;  // a copy: the slot's own may be called meanwhile
+        Clip made;
+    };
+    std::vector<ToMake> clips;
+    std::unique_ptr<AudioDevice> device;
+    std::string line;  // the device's open or failure line, logged when it is adopted
+    std::atomic<bool> done{false};
+    std::thread worker;
+};
+
+AudioSystem::~AudioSystem() {
+    if (pending_) pending_->worker.join();  // its device closes with it, before the mixer
+    pending_.reset();
+    device_.reset();
+}
 
 // ---------------------------------------------------------------- devices
 
+void AudioSystem::OpenDeviceInBackground() {
+    if (pending_ || device_->Kind() == Backend::Sdl) return;
+    auto pending = std::make_unique<PendingOpen>();
+    // Sounds already playing silently first: they are the first heard.
+    for (std::uint32_t id : playedSilent_) pending->clips.push_back({id, clips_[id - 1].make, {}});
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (!clips_[i].clip && !clips_[i].playedSilent)
+            pending->clips.push_back({static_cast<std::uint32_t>(i + 1), clips_[i].make, {}});
+    PendingOpen* p = pending.get();
+    Mixer* mixer = mixer_.get();
+    p->worker = std::thread([p, mixer] {
+        p->device = OpenSdlDevicePaused(*mixer, p->line);
+        if (p->device)
+            for (PendingOpen::ToMake& c : p->clips) c.made = c.make();
+        p->done.store(true, std::memory_order_release);
+    });
+    pending_ = std::move(pending);
+}
+
+void AudioSystem::FinishOpeningDevice() {
+    if (pending_) AdoptOpenedDevice();
+}
+
+void AudioSystem::AdoptOpenedDevice() {
+    std::unique_ptr<PendingOpen> p = std::move(pending_);
+    p->worker.join();
+    if (!p->device) {
+        log::Error("{}", p->line);
+        return;
+    }
+    for (PendingOpen::ToMake& c : p->clips) KeepMade(clips_[c.clip - 1], std::move(c.made));
+    device_.reset();  // the null device stops keeping time before the SDL device pulls
+    ProvideSamples();
+    device_ = std::move(p->device);
+    log::Info("{}", p->line);
+    device_->Start();
+}
+
 bool AudioSystem::OpenDevice(Backend backend) {
+    FinishOpeningDevice();
     if (device_ && device_->Kind() == backend) return true;
     device_.reset();  // the old device must stop pulling before another one starts
     if (backend == Backend::Sdl) {
@@ -95,19 +155,21 @@ const AudioSystem::ClipSlot* AudioSystem::Slot(ClipId clip) const {
 const Clip* AudioSystem::GetClip(ClipId clip) const {
     const ClipSlot* s = Slot(clip);
     if (!s) return nullptr;
-    if (!s->clip) {
-        Clip made = s->make();
-        if (made.channels != s->channels || made.sampleRate != s->sampleRate || made.Frames() != s->frames) {
-            // Voices and lengths were reckoned with the promised shape: keep to it.
-            log::Error("audio: a clip made on first use has {} channels, {} Hz and {} frames, not {}, {} and {}",
-                       made.channels, made.sampleRate, made.Frames(), s->channels, s->sampleRate, s->frames);
-            made.channels = s->channels;
-            made.sampleRate = s->sampleRate;
-            made.samples.resize(static_cast<std::size_t>(s->frames * s->channels), 0.f);
-        }
-        s->clip = std::make_unique<Clip>(std::move(made));
-    }
+    if (!s->clip) KeepMade(*s, s->make());
     return s->clip.get();
+}
+
+void AudioSystem::KeepMade(const ClipSlot& s, Clip made) const {
+    if (s.clip) return;
+    if (made.channels != s.channels || made.sampleRate != s.sampleRate || made.Frames() != s.frames) {
+        // Voices and lengths were reckoned with the promised shape: keep to it.
+        log::Error("audio: a clip made on first use has {} channels, {} Hz and {} frames, not {}, {} and {}",
+                   made.channels, made.sampleRate, made.Frames(), s.channels, s.sampleRate, s.frames);
+        made.channels = s.channels;
+        made.sampleRate = s.sampleRate;
+        made.samples.resize(static_cast<std::size_t>(s.frames * s.channels), 0.f);
+    }
+    s.clip = std::make_unique<Clip>(std::move(made));
 }
 
 const float* AudioSystem::SamplesToPlay(const ClipSlot& slot) {
@@ -389,6 +451,7 @@ void AudioSystem::SetPaused(bool paused) {
 }
 
 void AudioSystem::Advance(float dt) {
+    if (pending_ && pending_->done.load(std::memory_order_acquire)) AdoptOpenedDevice();
     if (dt > 0 && !paused_) {
         for (Source& s : sources_) {
             if (!s.alive) continue;

@@ -64,6 +64,16 @@ public:
     // Switches to the given device. Asking for SDL when it cannot open logs one
     // line, keeps (or falls back to) the null device and returns false.
     bool OpenDevice(Backend backend);
+    // Opens the SDL device on a worker thread, with the samples of every clip still to be made,
+    // so a window's start does not wait for the driver or the synthesizer. Until then the null
+    // device keeps time (state and positions as ever); the first Advance after the device is
+    // ready switches to it, or, when it cannot open, logs the same one line as OpenDevice and
+    // stays on the null device. Another OpenDevice, FinishOpeningDevice or the system's end
+    // waits for the worker first; no other SDL audio may start or stop meanwhile.
+    void OpenDeviceInBackground();
+    bool DeviceOpening() const { return pending_ != nullptr; }
+    // Waits for a device being opened in the background and switches to it (or reports why not).
+    void FinishOpeningDevice();
     Backend ActiveBackend() const;
     std::string DeviceName() const;
     // Frames the mixer has produced so far (grows on its own while an SDL device runs).
@@ -182,6 +192,10 @@ private:
     const float* SamplesToPlay(const ClipSlot& slot);
     // Makes the clips played without samples and hands them to their voices.
     void ProvideSamples();
+    // Keeps a lazy clip's made samples (to the promised shape) unless it was made meanwhile.
+    void KeepMade(const ClipSlot& slot, Clip made) const;
+    struct PendingOpen;
+    void AdoptOpenedDevice();
     std::vector<std::uint32_t> playedSilent_;  // clip ids played without samples
     std::vector<ClipSlot> clips_;
     std::vector<Source> sources_;
@@ -191,6 +205,7 @@ private:
     bool warnedFull_ = false;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<AudioDevice> device_;  // after mixer_: closed before the mixer goes away
+    std::unique_ptr<PendingOpen> pending_;  // a device being opened on a worker thread
 };
 
 }  // namespace gulch::audio

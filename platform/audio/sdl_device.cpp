@@ -19,6 +19,7 @@ public:
     Backend Kind() const override { return Backend::Sdl; }
     std::string Name() const override { return "sdl:" + driver_; }
     void Pump(double) override {}
+    void Start() override { SDL_PauseAudioDevice(id_, 0); }
 
     static void Callback(void* user, Uint8* stream, int len) {
         auto* mixer = static_cast<Mixer*>(user);
@@ -32,9 +33,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer) {
+std::unique_ptr<AudioDevice> OpenSdlDevicePaused(Mixer& mixer, std::string& line) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::Error("audio: SDL audio init failed ({}); using the null device", SDL_GetError());
+        line = fmt::format("audio: SDL audio init failed ({}); using the null device", SDL_GetError());
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -46,17 +47,29 @@ std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer) {
     want.userdata = &mixer;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware wants, the mixer stays 48 kHz stereo.
+    // A device opens paused: its callback does not touch the mixer before Start.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
-        log::Error("audio: cannot open SDL audio device ({}); using the null device", SDL_GetError());
+        line = fmt::format("audio: cannot open SDL audio device ({}); using the null device", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     auto device = std::make_unique<SdlDevice>(id, driver ? driver : "unknown");
-    log::Info("audio: SDL device open ({}, {} Hz, {} frames per callback)", device->Name(), have.freq,
-              have.samples);
-    SDL_PauseAudioDevice(id, 0);
+    line = fmt::format("audio: SDL device open ({}, {} Hz, {} frames per callback)", device->Name(), have.freq,
+                       have.samples);
+    return device;
+}
+
+std::unique_ptr<AudioDevice> OpenSdlDevice(Mixer& mixer) {
+    std::string line;
+    std::unique_ptr<AudioDevice> device = OpenSdlDevicePaused(mixer, line);
+    if (!device) {
+        log::Error("{}", line);
+        return nullptr;
+    }
+    log::Info("{}", line);
+    device->Start();
     return device;
 }
 

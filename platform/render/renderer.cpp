@@ -124,6 +124,28 @@ bool Renderer::Impl::Init(std::string& error) {
         error = "the offscreen framebuffer is incomplete";
         return false;
     }
+    if (context->HasWindow() && !context->Gles() && config.multisamples > 0) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        msaaSamples = std::min(config.multisamples, static_cast<int>(most));
+        std::string why;
+        if (msaaSamples > 1 &&
+            !(resolve.name = BuildProgram("resolve", shaders::kResolveVertex, shaders::kResolveFragment, false, why))) {
+            log::Warning("Renderer: {}; drawing without anti-aliasing", why);
+            msaaSamples = 0;
+        }
+        if (resolve.name) {
+            glUseProgram(resolve.name);
+            glUniform1i(resolve.Uniform("uColor"), 0);
+            resolveSamples = resolve.Uniform("uSamples");
+            glUseProgram(0);
+        }
+        if (msaaSamples > 1 && !SizeMultisampleTarget()) {
+            log::Warning("Renderer: no {}x multisampled framebuffer; drawing without anti-aliasing", msaaSamples);
+            msaaSamples = 0;
+        }
+        if (msaaSamples <= 1) DropMultisampleTarget();
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
     startTimes.resourcesMs = MsSince(stage);
@@ -153,6 +175,7 @@ void Renderer::Impl::Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colorRb) glDeleteRenderbuffers(1, &colorRb);
     if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+    DropMultisampleTarget();
     context.reset();
 }
 
@@ -177,13 +200,65 @@ bool Renderer::Impl::ResizeTarget(int w, int h) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+bool Renderer::Impl::SizeMultisampleTarget() {
+    const Vec2 size = context->DrawableSize();
+    const int w = std::max(static_cast<int>(size.x), 1), h = std::max(static_cast<int>(size.y), 1);
+    if (msaaFbo && w == msaaW && h == msaaH) return true;
+    if (!msaaFbo) {
+        glGenFramebuffers(1, &msaaFbo);
+        glGenTextures(1, &msaaColor);
+        glGenRenderbuffers(1, &msaaDepthRb);
+    }
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaaSamples, GL_RGBA8, w, h, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepthRb);
+    msaaW = w;
+    msaaH = h;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void Renderer::Impl::DropMultisampleTarget() {
+    if (msaaColor) glDeleteTextures(1, &msaaColor);
+    if (msaaDepthRb) glDeleteRenderbuffers(1, &msaaDepthRb);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (resolve.name) glDeleteProgram(resolve.name);
+    msaaFbo = msaaColor = msaaDepthRb = resolve.name = 0;
+    msaaSamples = 0;
+}
+
+// Every sample of a pixel averaged into the window: the picture the driver's resolve gives
+// (state on entry: no depth test, blending or culling, as a frame ends).
+void Renderer::Impl::ResolveMultisampleTarget() {
+    if (!msaaFbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, msaaW, msaaH);
+    glUseProgram(resolve.name);
+    glUniform1i(resolveSamples, msaaSamples);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+}
+
 Vec2 Renderer::Impl::TargetSize() const {
     if (context && context->HasWindow()) return context->DrawableSize();
     return {targetW, targetH};
 }
 
 void Renderer::Impl::BindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, context->HasWindow() ? 0 : fbo);
+    // A resized window's multisampled target follows it (a failed resize draws into the window itself).
+    if (msaaFbo && !SizeMultisampleTarget()) {
+        log::Error("Renderer: the multisampled target is incomplete at {}x{}; drawing without anti-aliasing", msaaW, msaaH);
+        DropMultisampleTarget();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, context->HasWindow() ? msaaFbo : fbo);
     Vec2 size = TargetSize();
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 }
@@ -243,7 +318,7 @@ void Renderer::Resize(int width, int height) {
 
 bool Renderer::IsGles() const { return impl_->context->Gles(); }
 std::string Renderer::Description() const { return impl_->description; }
-int Renderer::Multisamples() const { return impl_->context->Multisamples(); }
+int Renderer::Multisamples() const { return impl_->msaaFbo ? impl_->msaaSamples : impl_->context->Multisamples(); }
 
 MeshId Renderer::UploadMesh(const MeshData& mesh) {
     if (mesh.vertices.empty() || mesh.indices.size() < 3) {

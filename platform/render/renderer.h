@@ -38,8 +38,11 @@ struct RendererConfig {
     std::string title = "Gulch";
     bool vsync = true;
     HeadlessBackend headless = HeadlessBackend::Auto;
-    // Anti-aliasing samples asked of a window's context; a context that offers
-    // none is made without (0 switches it off).
+    // Anti-aliasing samples for a window; where none can be had the window is drawn
+    // without (0 switches it off). Desktop GL draws into a multisampled framebuffer
+    // resolved into the window each frame: a multisampled window visual costs a
+    // software driver (llvmpipe) far more at start for the same picture. GLES asks
+    // the window surface for them, which tiled mobile GPUs resolve on chip.
     int multisamples = 0;
 };
 

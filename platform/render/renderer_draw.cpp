@@ -122,6 +122,7 @@ void Renderer::Impl::DrawFrame() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    ResolveMultisampleTarget();
 
     if (timerQueries) {
         glEndQuery(GL_TIME_ELAPSED);

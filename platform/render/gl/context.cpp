@@ -111,7 +111,7 @@ public:
         video_ = true;
         // Multisampling where the context offers it: a server without
         // multisampled configs refuses the window or context, so ask again without.
-        const int wanted = offscreen ? 0 : std::max(config.multisamples, 0);
+        const int wanted = offscreen || !gles_ ? 0 : std::max(config.multisamples, 0);
         for (int samples : {wanted, 0}) {
             if (TryWindow(config, offscreen, samples, error)) {
                 samples_ = samples;

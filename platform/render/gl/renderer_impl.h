@@ -138,6 +138,11 @@ struct Renderer::Impl {
     // Offscreen target (headless contexts only).
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int targetW = 0, targetH = 0;
+    // A desktop window's multisampled target, resolved into the window after each frame.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepthRb = 0;  // the colour is a multisampled texture
+    int msaaW = 0, msaaH = 0, msaaSamples = 0;
+    gl::Program resolve;
+    GLint resolveSamples = -1;
 
     gl::Program world, sky, blob, billboard, overlay;
     gl::WorldUniforms wu{};
@@ -183,6 +188,10 @@ struct Renderer::Impl {
     bool Init(std::string& error);
     void Release();
     bool ResizeTarget(int w, int h);
+    // (Re)allocates the multisampled window target at the drawable's size; false when incomplete.
+    bool SizeMultisampleTarget();
+    void ResolveMultisampleTarget();
+    void DropMultisampleTarget();
     Vec2 TargetSize() const;
     void BindTarget();
 

@@ -16,6 +16,9 @@ namespace shaders {
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
 extern const char* const kSkyVertex;
+// Desktop GL only: averages a multisampled colour texture's samples into the bound target.
+extern const char* const kResolveVertex;
+extern const char* const kResolveFragment;
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;

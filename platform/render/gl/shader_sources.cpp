@@ -96,6 +96,26 @@ void main() {
 
 // A full-screen triangle; the gradient follows the view ray's height so the
 // horizon stays put when the camera pitches.
+// A window's anti-aliased frame, resolved by a program of ours: the driver's own resolve
+// is compiled afresh at every start by llvmpipe, ours comes from its shader cache.
+const char* const kResolveVertex = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kResolveFragment = R"(
+uniform sampler2DMS uColor;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uColor, p, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace gulch {
@@ -315,6 +316,21 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         stage = now;
         return ms;
     };
+    // The caller's preparation runs beside the window's making; it is over before anything else.
+    std::string prepareError;
+    std::thread preparer;
+    if (options.whileOpening)
+        preparer = std::thread([&] {
+            const std::uint64_t begin = SDL_GetPerformanceCounter();
+            prepareError = options.whileOpening();
+            out.start.openingMs = static_cast<double>(SDL_GetPerformanceCounter() - begin) * 1000 / frequency;
+        });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } joinOnEveryReturn{preparer};
     std::string why;
     bool videoUp = false;
     const bool invisible = InvisibleVideoDriver(why, videoUp);
@@ -323,8 +339,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
     if (!invisible) renderer = MakeWindowRenderer(options, why);
     // The renderer's context keeps the subsystem up for as long as it needs it.
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!renderer) return fail(why);
     msSinceStage();
+    if (preparer.joinable()) preparer.join();
+    out.start.waitMs = msSinceStage();
+    if (!prepareError.empty()) return fail(prepareError);
+    if (!renderer) return fail(why);
     out.start.renderer = renderer->StartTimes();
     out.multisamples = renderer->Multisamples();
     log::Info("Window: {}, {}", renderer->Description(),
@@ -337,12 +356,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
 #if GULCH_WINDOW_HAS_AUDIO
     // One attempt at the SDL device, so a failure is reported once: on an audio
     // system installed before (on the null device, to load scenes) or on a new one.
+    // The device and the sounds' samples are made on a worker thread while the first
+    // frames are drawn; the null device keeps time until it is ready.
+    audio::AudioSystem* audio = nullptr;
     if (options.audio) {
-        if (AudioSceneSystem* audio = engine.GetSystem<AudioSceneSystem>()) {
-            if (audio->Audio().ActiveBackend() != audio::Backend::Sdl) audio->Audio().OpenDevice(audio::Backend::Sdl);
-        } else {
-            audio::Install(engine, audio::Backend::Sdl);
-        }
+        audio = &audio::Install(engine, audio::Backend::Null)->Audio();
+        audio->OpenDeviceInBackground();
     }
 #endif
 #if GULCH_WINDOW_HAS_UI
@@ -396,13 +415,26 @@ int RunWindowed(Engine& engine, const WindowOptions& options, WindowReport* repo
         const std::uint64_t end = SDL_GetPerformanceCounter();
         out.worstFrameMs = std::max(out.worstFrameMs, static_cast<double>(end - frameStart) * 1000 / frequency);
         frameStart = end;
-        if (out.frames++ == 0) out.start.firstFrameMs = msSinceStage();
+        if (out.frames++ == 0) {
+            out.start.firstFrameMs = msSinceStage();
+            const WindowStartTimes& t = out.start;
+            log::Info("Window: first frame shown {:.0f} ms after start (game {:.0f}, video {:.0f}, context {:.0f}, "
+                      "shaders {:.0f}, resources {:.0f}, scene {:.0f} alongside and {:.0f} more, systems {:.0f}, "
+                      "first frame {:.0f} ms)",
+                      options.loadMs + t.TotalMs(), options.loadMs, t.videoMs, t.renderer.contextMs,
+                      t.renderer.shadersMs, t.renderer.resourcesMs, t.openingMs, t.waitMs, t.systemsMs,
+                      t.firstFrameMs);
+        }
         out.drawCalls = rs->LastStats().drawCalls;
         out.triangles = static_cast<std::int64_t>(rs->LastStats().triangles);
         if (lastFrame) break;
     }
     out.seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / frequency;
     out.meanFrameMs = out.frames > 0 ? out.seconds * 1000 / out.frames : 0;
+#if GULCH_WINDOW_HAS_AUDIO
+    // A run shorter than the device's opening still ends with it open, or its failure told.
+    if (audio) audio->FinishOpeningDevice();
+#endif
     loop.SendCloseNotices();
     rs->SetOverlayHook({});
     rs->SetStick(nullptr);

@@ -42,6 +42,12 @@ struct WindowOptions {
     int multisamples = 4;         // anti-aliasing samples asked of the context; none where it has none
     std::string screenshotOnExit; // PNG of the last frame, written before the window closes
     bool audio = true;            // open the SDL audio device
+    double loadMs = 0;            // what the caller spent before the window (making the game), for the start line
+    // Runs on a worker thread while the window and its context are made (the game loads its
+    // scene there); it must not use SDL or GL, nor the engine's render system. A non-empty
+    // result is why the game cannot start: the run ends with it (exit 1, report->error) before
+    // any system is installed. The window waits for it before it installs its systems.
+    std::function<std::string()> whileOpening;
     // Called once the window, renderer and systems exist, before the first frame.
     std::function<void(Engine&)> onStart;
     // Keys the window does not use itself, when pressed, by SDL's key name ("F3", "Tab").
@@ -65,10 +71,13 @@ struct WindowOptions {
 struct WindowStartTimes {
     double videoMs = 0;                   // SDL's video subsystem, checked for a visible driver
     render::RendererStartTimes renderer;  // the window, its context and the renderer's own resources
+    double openingMs = 0;                 // whileOpening's own time, alongside video and context
+    double waitMs = 0;                    // what the window then waited for whileOpening to end
     double systemsMs = 0;                 // render, input, audio and UI systems, and the start hook
     double firstFrameMs = 0;              // the first frame: its step, its draw and its present
     double TotalMs() const {
-        return videoMs + renderer.contextMs + renderer.shadersMs + renderer.resourcesMs + systemsMs + firstFrameMs;
+        return videoMs + renderer.contextMs + renderer.shadersMs + renderer.resourcesMs + waitMs + systemsMs +
+               firstFrameMs;
     }
 };
 

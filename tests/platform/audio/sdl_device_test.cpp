@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,4 +114,104 @@ TEST(SdlDevice, UnopenableDriverFallsBackToNull) {
     a.Advance(0.05f);
     EXPECT_TRUE(a.IsPlaying(s));
     EXPECT_EQ(a.MixerVoices(), 1);
+}
+
+namespace {
+
+// Peak of the 16-bit mix SDL's disk driver wrote.
+int DiskPeak(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                 (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    return peak;
+}
+
+}  // namespace
+
+// A window opens the device off its start path: the null device keeps time meanwhile, and a
+// sound that started silently is heard once the device is in, made once, off the caller's thread.
+TEST(SdlDevice, OpeningInTheBackgroundKeepsTimeAndHearsTheSoundsAlreadyPlaying) {
+    const std::string path = ::testing::TempDir() + "gulch_audio_bg_" + std::to_string(getpid()) + ".raw";
+    std::remove(path.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> made{0};
+    std::atomic<bool> madeElsewhere{false};
+    {
+        AudioSystem a;
+        const Clip loud = test::Sine(1.f, 440.f, 0.8f);
+        const ClipId clip = a.AddLazyClip(1, kSampleRate, loud.Frames(), [&] {
+            ++made;
+            madeElsewhere = std::this_thread::get_id() != caller;
+            return loud;
+        });
+        const SourceId s = a.CreateSource();
+        a.SetClip(s, clip);
+        a.SetLoop(s, true);
+        a.Play(s);
+        a.Advance(0.25f);  // playing on the null device, no samples made
+        ASSERT_EQ(made, 0);
+
+        LogCapture log;
+        a.OpenDeviceInBackground();
+        EXPECT_TRUE(a.DeviceOpening());
+        EXPECT_EQ(a.ActiveBackend(), Backend::Null) << "switches only inside Advance";
+        float advanced = 0.25f;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (a.ActiveBackend() != Backend::Sdl && std::chrono::steady_clock::now() < until) {
+            a.Advance(0.01f);
+            advanced += 0.01f;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(a.ActiveBackend(), Backend::Sdl);
+        EXPECT_FALSE(a.DeviceOpening());
+        EXPECT_EQ(log.Count("SDL device open (sdl:disk"), 1);
+        EXPECT_EQ(made, 1);
+        EXPECT_TRUE(madeElsewhere);
+        EXPECT_TRUE(a.IsPlaying(s));
+        EXPECT_NEAR(a.Position(s), std::fmod(advanced, 1.f), 1e-3) << "time went on through the switch";
+        // The null device's frames count too: wait for the device's own.
+        EXPECT_TRUE(WaitForFrames(a, a.FramesMixed() + 9600));
+    }
+    EXPECT_GT(DiskPeak(path), 20000) << "the voice started silently got its samples";
+    std::remove(path.c_str());
+}
+
+// A device that cannot open is told once, whoever asks last; ending early waits for the worker.
+TEST(SdlDevice, OpeningInTheBackgroundFailsOnceAndEndsCleanly) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        LogCapture log;
+        AudioSystem a;
+        const SourceId s = a.CreateSource();
+        a.SetClip(s, a.AddClip(test::Sine(0.5f)));
+        a.Play(s);
+        a.OpenDeviceInBackground();
+        a.OpenDeviceInBackground();  // a second ask while opening changes nothing
+        a.FinishOpeningDevice();
+        a.FinishOpeningDevice();
+        EXPECT_EQ(log.Count("using the null device"), 1);
+        EXPECT_EQ(a.ActiveBackend(), Backend::Null);
+        EXPECT_FALSE(a.DeviceOpening());
+        a.Advance(0.1f);
+        EXPECT_TRUE(a.IsPlaying(s)) << "the game plays on, silent";
+    }
+    // Ended (or switched) while the worker may still be opening: no crash, no hang, no leak of its device.
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        {
+            AudioSystem a;
+            a.OpenDeviceInBackground();
+        }
+        AudioSystem b;
+        b.OpenDeviceInBackground();
+        EXPECT_TRUE(b.OpenDevice(Backend::Null)) << driver;
+        EXPECT_EQ(b.ActiveBackend(), Backend::Null) << driver;
+    }
 }

@@ -297,6 +297,86 @@ TEST(Window, MultisamplesWhereTheContextOffersThem) {
     }
 }
 
+// A window's anti-aliased frame reaches the window itself (what is shown and what a screenshot
+// reads): the column a quad's edge half covers is a blend with 4 samples and one side or the
+// other without.
+TEST(Window, AnAntiAliasedFrameIsResolvedIntoTheWindow) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (int asked : {4, 0}) {
+        render::RendererConfig config;
+        config.surface = render::Surface::Window;
+        config.width = 64;
+        config.height = 64;
+        config.vsync = false;
+        config.multisamples = asked;
+        std::string error;
+        auto r = render::Renderer::Create(config, &error);
+        if (!r) GTEST_SKIP() << error;
+        const int w = static_cast<int>(r->TargetSize().x);
+        ASSERT_GE(w, 40);
+        if (asked) EXPECT_GE(r->Multisamples(), 2);
+        else EXPECT_EQ(r->Multisamples(), 0);
+        r->BeginFrame(render::Camera{});
+        render::Quad q;
+        q.rect = {10.5f, 4.f, 20.f, 56.f};  // its left edge halves pixel column 10
+        q.color = {1.f, 0.f, 0.f, 1.f};
+        r->DrawQuad(q);
+        r->EndFrame();
+        const std::vector<Color32> px = r->ReadPixels();
+        const int row = static_cast<int>(r->TargetSize().y) / 2;
+        const auto red = [&](int x) { return static_cast<int>(px[static_cast<std::size_t>(row * w + x)].r); };
+        const auto green = [&](int x) { return static_cast<int>(px[static_cast<std::size_t>(row * w + x)].g); };
+        ASSERT_EQ(red(12), 255) << "the quad was drawn into the window";
+        ASSERT_EQ(green(12), 0);
+        if (asked) {
+            EXPECT_GT(red(10), red(8)) << "edge blended with the sky";
+            EXPECT_LT(red(10), 255);
+        } else {
+            EXPECT_TRUE(red(10) == red(8) || red(10) == 255) << red(10);
+        }
+        r->Present();
+    }
+}
+
+// The scene is built on a worker thread while the window is made, and is whole before the
+// first frame; a preparation that fails ends the run with its reason, before any frame.
+TEST(Window, PreparesTheSceneAlongsideTheWindowAndStopsOnItsError) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (bool fails : {false, true}) {
+        Engine engine;
+        WindowOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.frameLimit = 1;
+        options.audio = false;
+        std::thread::id preparedOn;
+        options.whileOpening = [&]() -> std::string {
+            preparedOn = std::this_thread::get_id();
+            if (fails) return "no scene \"nowhere\"";
+            SmallScene(engine);
+            return "";
+        };
+        bool sawTheScene = false;
+        options.onStart = [&](Engine& e) { sawTheScene = e.Find("ground") != nullptr; };
+        WindowReport report;
+        const int rc = RunWindowed(engine, options, &report);
+        if (rc == 1 && report.error.find("nowhere") == std::string::npos) GTEST_SKIP() << report.error;
+        EXPECT_NE(preparedOn, std::this_thread::get_id());
+        EXPECT_GE(report.start.openingMs, 0.0);
+        if (fails) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(report.error, "no scene \"nowhere\"");
+            EXPECT_EQ(report.frames, 0);
+            EXPECT_EQ(engine.GetSystem<RenderSystem>(), nullptr) << "nothing installed";
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(sawTheScene);
+            EXPECT_EQ(report.frames, 1);
+            EXPECT_GT(report.drawCalls, 0) << "the scene made there was drawn";
+        }
+    }
+}
+
 TEST(Window, WithoutADisplayTheInvisibleDriverIsRefusedWithOneLine) {
     // SDL reaches its offscreen driver on its own when there is no display.
     const char* keep[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
