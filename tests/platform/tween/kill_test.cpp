@@ -35,7 +35,8 @@ TEST(TweenIds, TextsOfAnyLengthKeepTheirIdentity) {
         EXPECT_EQ(assigned, id);
         EXPECT_EQ(assigned.Hash(), TweenId(std::string_view(texts[a])).Hash());
         for (std::size_t b = 0; b < std::size(texts); ++b) {
-            if (b != a) EXPECT_FALSE(id == TweenId(texts[b])) << "vs length " << texts[b].size();
+            if (b == a) continue;
+            EXPECT_FALSE(id == TweenId(texts[b])) << "vs length " << texts[b].size();
         }
     }
 }
