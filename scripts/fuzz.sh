@@ -21,7 +21,7 @@ cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzzers
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp:print_suppressions=0}
-TARGETS=(scene_file record preferences save_store scenario_line)
+TARGETS=(scene_file record preferences save_store scenario_line json_read)
 # Where LeakSanitizer cannot stop threads (a container without ptrace), fuzz without leak checks.
 LEAKS=1
 if "$BUILD_DIR/tests/fuzz/fuzz_record" -runs=1 2>&1 | grep -q "LeakSanitizer has encountered a fatal error"; then

@@ -8,7 +8,7 @@ edit the JSON by hand: the game reads only the JSON.
 import json, math, random, pathlib, sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, meta, textures, waves
+from town import ads, allies, commerce, economy, edge, fight, flow, hands, joystick, meta, scene_text, textures, waves
 from town import train as train_town
 
 random.seed(7)
@@ -164,5 +164,5 @@ train_town.add_to(doc, commerce.find)
 header = ("// The town: main street with its buildings, the railway, nature, the player's cowboy,\n"
           "// the camera rig and the HUD. Laid out by tools/make_town.py; later subsystems add\n"
           "// their buildings here and keep these object paths stable.\n")
-out.write_text(header + json.dumps(doc, indent=1) + "\n")
+out.write_text(header + scene_text.dumps(doc) + "\n")
 print("wrote", out)

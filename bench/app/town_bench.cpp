@@ -1,5 +1,7 @@
-// The whole town headless: frames per second and the scene load time.
+// The whole town headless: frames per second, the scene load time, and reading its text.
 #include "app/game.h"
+#include "platform/core/json_text.h"
+#include "platform/device/files.h"
 #include "platform/input/input_system.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +44,27 @@ void BM_TownSceneLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TownSceneLoad)->Unit(benchmark::kMillisecond);
+
+// The town's scene text into a value: the game's reader (the direct one, as the text is
+// well-formed) beside the JSON library's own parser, which the game used before.
+void BM_TownSceneText(benchmark::State& state) {
+    std::string text;
+    if (!device::ReadFile(Game::DefaultContentDir() + "/scenes/town.json", text)) {
+        state.SkipWithError("content/scenes/town.json cannot be read");
+        return;
+    }
+    const bool library = state.range(0) == 1;
+    for (auto _ : state) {
+        nlohmann::json value;
+        json::Failure failure;
+        if (library) value = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
+        else if (!json::Parse(text, {}, value, failure)) state.SkipWithError(failure.what.c_str());
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(library ? "library parser" : "game reader");
+}
+BENCHMARK(BM_TownSceneText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gulch::app

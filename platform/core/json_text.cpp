@@ -1,5 +1,7 @@
 #include "platform/core/json_text.h"
 
+#include "platform/core/json_quick_read.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -138,6 +140,13 @@ bool Parse(std::string_view text, const Limits& limits, nlohmann::json& out, Fai
     BoundedBuilder builder(value, limits.maxDepth, begin, &furthest);
     bool ok = false;
     try {
+        // Well-formed text (every start's scene) takes the direct reader; the rest, faults
+        // included, the general parser, which decides and words the message.
+        if (QuickRead(text, limits.maxDepth, value)) {
+            out = std::move(value);
+            return true;
+        }
+        value = Json();
         ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
                              /*ignore_comments=*/true);
     } catch (const std::bad_alloc&) {

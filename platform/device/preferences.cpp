@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace gulch::device {
 namespace {
@@ -72,12 +73,26 @@ const T* Preferences::Find(std::string_view key) const {
     return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
+namespace {
+template <typename T>
+bool Same(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, float>) return a == b && std::signbit(a) == std::signbit(b);  // -0 is written apart
+    else return a == b;
+}
+}  // namespace
+
 template <typename T>
 void Preferences::Set(std::string_view key, T value) {
     EnsureLoaded();
     auto it = values_.find(key);
-    if (it == values_.end()) values_.emplace(std::string(key), Value(std::move(value)));
-    else it->second = Value(std::move(value));
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), Value(std::move(value)));
+    } else {
+        // The same value again (a start re-showing what it showed) leaves nothing to write: each
+        // set is saved at once, and a rewrite with its sync cost every start a few milliseconds.
+        if (const T* old = std::get_if<T>(&it->second); old && Same(*old, value)) return;
+        it->second = Value(std::move(value));
+    }
     dirty_ = true;
 }
 

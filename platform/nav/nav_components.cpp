@@ -5,6 +5,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/scene/scene_object.h"
 
+#include <type_traits>
+
 namespace gulch::reflect {
 template <>
 struct EnumNames<nav::AvoidanceQuality> {
@@ -76,21 +78,39 @@ bool NavMeshSurface::BuildNavMesh() {
     auto collected = [&](const Component& c) {
         return collectObjects == NavCollectObjects::All || c.GetTransform().IsChildOf(root);
     };
+    // One walk of the scene for the three kinds (a town walks ten thousand components): the
+    // obstacles inactive ones included, the boxes and grounds only on active objects.
+    std::vector<BoxCollider*> boxes;
+    std::vector<NavMeshGround*> grounds;
+    std::vector<NavMeshObstacle*> obstacles;
+    // The three are final: their declared type names them exactly, for less than a cast costs.
+    static_assert(std::is_final_v<BoxCollider> && std::is_final_v<NavMeshGround> && std::is_final_v<NavMeshObstacle>);
+    const reflect::TypeInfo& boxType = BoxCollider::StaticType();
+    const reflect::TypeInfo& groundType = NavMeshGround::StaticType();
+    const reflect::TypeInfo& obstacleType = NavMeshObstacle::StaticType();
+    engine.ForEachComponent(true, [&](Component* c) {
+        const reflect::TypeInfo* type = &c->Type();
+        if (type == &obstacleType) obstacles.push_back(static_cast<NavMeshObstacle*>(c));
+        else if (!c->GetSceneObject().ActiveInHierarchy()) return true;
+        else if (type == &boxType) boxes.push_back(static_cast<BoxCollider*>(c));
+        else if (type == &groundType) grounds.push_back(static_cast<NavMeshGround*>(c));
+        return true;
+    });
     nav::NavGeometry geometry;
-    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
+    for (BoxCollider* box : boxes) {
         if (!box->IsActiveAndEnabled() || box->isTrigger || box->AttachedRigidbody() || !collected(*box)) continue;
         int layer = box->GetSceneObject().Layer();
         nav::NavBox b = BoxOf(box->GetTransform(), box->center, box->size);
         if (layer == ground) geometry.AddGroundBox(b);
         else if (layer == 0 || layer == obstacle) geometry.AddObstacle(b);
     }
-    for (NavMeshGround* g : engine.FindObjectsOfType<NavMeshGround>())
+    for (NavMeshGround* g : grounds)
         if (g->IsActiveAndEnabled() && collected(*g)) geometry.AddGroundBox(BoxOf(g->GetTransform(), g->center, g->size));
 
     // The obstacles are carved as they stand now, whether the build succeeds
     // or not (a failing one must not be retried every frame).
     sys->RebuildDone();
-    for (NavMeshObstacle* o : engine.FindObjectsOfType<NavMeshObstacle>(true)) {
+    for (NavMeshObstacle* o : obstacles) {
         o->inMesh_ = o->IsActiveAndEnabled() && collected(*o);
         o->built_ = o->Now();
     }

@@ -7,6 +7,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -134,8 +135,14 @@ std::string FormatLimit(double v) {
 }  // namespace
 
 bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict) {
+    return RecordFromJson(type, json, owner, ctx, strict, {});
+}
+
+bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict,
+                    std::initializer_list<std::string_view> skip) {
     if (!json.is_object()) return ctx.Fail("expected an object of " + type.Name() + ", found " + json.type_name());
     for (auto it = json.begin(); it != json.end(); ++it) {
+        if (std::find(skip.begin(), skip.end(), std::string_view(it.key())) != skip.end()) continue;
         const FieldInfo* f = type.FindField(it.key());
         ReadContext::Scope s(ctx, "." + it.key());
         if (!f) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,10 @@ const TypeInfo& AnyObjectType();
 // Fields and operations of a record (plain struct) or object type.
 Json RecordToJson(const TypeInfo& type, const void* owner, WriteContext& ctx);
 bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict);
+// The same, passing over the keys in `skip` (a scene file's "type" and "enabled" stand beside a
+// component's fields): the value is read in place instead of copied without them.
+bool RecordFromJson(const TypeInfo& type, const Json& json, void* owner, ReadContext& ctx, bool strict,
+                    std::initializer_list<std::string_view> skip);
 // Reads one field's value, refusing numbers outside the field's declared limits.
 bool FieldFromJson(const FieldInfo& field, const Json& json, void* owner, ReadContext& ctx);
 void CopyRecord(const TypeInfo& type, const void* src, void* dst, CopyContext& ctx);

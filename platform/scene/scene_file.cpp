@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 
 namespace gulch {
 
@@ -69,17 +68,16 @@ struct SceneFile::Impl : reflect::ReadContext {
     std::vector<std::function<bool(std::string&)>> checks;
     bool resolveNow = false;
     bool readingTemplates = false;
-    // Component fields given so far. Pending references point into a field's
-    // storage, so a second value for a list would leave them pointing at freed
-    // memory: each field is given once per object.
-    struct FieldKeyHash {
-        std::size_t operator()(const std::pair<std::uint64_t, std::string>& k) const {
-            return std::hash<std::string>{}(k.second) ^ (std::hash<std::uint64_t>{}(k.first) * 0x9e3779b97f4a7c15ull);
-        }
+    // The components this node's own list gave, with their text. Pending references point into
+    // a field's storage, so a second value for a list (from "set") would leave them pointing at
+    // freed memory: each field is given once per object. Only the node being filled can clash
+    // with itself (its children come after its "set"), so the list starts afresh per node.
+    struct Given {
+        const Component* component;
+        const Json* fields;
     };
-    // Hashed: a town gives tens of thousands of fields, and an ordered set spent its time comparing names.
-    std::unordered_set<std::pair<std::uint64_t, std::string>, FieldKeyHash> assigned;
-    static std::uint64_t Key(const Object& o) { return (std::uint64_t(o.Id().index) << 32) | o.Id().generation; }
+    std::vector<Given> given;
+    std::vector<std::pair<const Component*, std::string>> overridden;
 
     bool ReadRef(const Json& j, const TypeInfo& type, ObjectId* target) override {
         *target = {};
@@ -189,6 +187,12 @@ struct SceneFile::Impl : reflect::ReadContext {
         return keys.count(k) > 0;
     }
 
+    // The member `key` of an object node, or null: one lookup where contains() and [] took two.
+    static const Json* Field(const Json& node, const char* key) {
+        auto it = node.find(key);
+        return it == node.end() ? nullptr : &*it;
+    }
+
     bool ReadVec3(const Json& j, Vec3& v) { return reflect::Codec<Vec3>::FromJson(j, v, *this); }
 
     bool BuildNode(const Json& node, Transform* parent, bool asTemplate, SceneObject*& out) {
@@ -199,11 +203,11 @@ struct SceneFile::Impl : reflect::ReadContext {
                 return Err("unknown key \"" + it.key() + "\" (expected name, tag, layer, active, position, rotation, scale, components, children, template, set)");
             }
         std::string name;
-        if (node.contains("name")) {
+        if (const Json* vName = Field(node, "name")) {
             Scope s(*this, ".name");
-            if (!node["name"].is_string() || node["name"].get<std::string>().empty())
+            if (!vName->is_string() || vName->get<std::string>().empty())
                 return Err("expected a non-empty text as the object's name");
-            name = node["name"].get<std::string>();
+            name = vName->get<std::string>();
             if (name.find('/') != std::string::npos) return Err("an object name cannot contain '/'");
         }
         SceneObject* o = nullptr;
@@ -211,10 +215,10 @@ struct SceneFile::Impl : reflect::ReadContext {
         // Everything is built under the staging holder (template slot) so no
         // creation call runs before the whole file has been read.
         if (!parent) parent = &holder->GetTransform();
-        if (node.contains("template")) {
+        if (const Json* vTemplate = Field(node, "template")) {
             Scope s(*this, ".template");
-            if (!node["template"].is_string()) return Err("expected a template name");
-            std::string tname = node["template"].get<std::string>();
+            if (!vTemplate->is_string()) return Err("expected a template name");
+            std::string tname = vTemplate->get<std::string>();
             if (tname.starts_with("$")) tname.erase(0, 1);
             SceneObject* tpl = engine->FindTemplate(tname);
             if (!tpl) return Err("unknown template \"" + tname + "\"");
@@ -256,69 +260,71 @@ struct SceneFile::Impl : reflect::ReadContext {
     }
 
     bool FillNode(const Json& node, SceneObject& o) {
-        if (node.contains("tag")) {
+        if (const Json* vTag = Field(node, "tag")) {
             Scope s(*this, ".tag");
-            if (!node["tag"].is_string()) return Err("expected a text");
-            o.SetTag(node["tag"].get<std::string>());
+            if (!vTag->is_string()) return Err("expected a text");
+            o.SetTag(vTag->get<std::string>());
         }
-        if (node.contains("layer")) {
+        if (const Json* vLayer = Field(node, "layer")) {
             Scope s(*this, ".layer");
-            const Json& l = node["layer"];
+            const Json& l = *vLayer;
             long long layer = -1;
             if (l.is_number() && !json::ToInt(l, 0, 31, layer)) layer = -1;
             else if (l.is_string() && g_layerResolver) layer = g_layerResolver(l.get<std::string>());
             if (layer < 0 || layer > 31) return Err("expected a layer number 0..31 or a known layer name, found " + l.dump());
             o.SetLayer(static_cast<int>(layer));
         }
-        if (node.contains("active")) {
+        if (const Json* vActive = Field(node, "active")) {
             Scope s(*this, ".active");
-            if (!node["active"].is_boolean()) return Err("expected true or false");
-            o.SetActive(node["active"].get<bool>());
+            if (!vActive->is_boolean()) return Err("expected true or false");
+            o.SetActive(vActive->get<bool>());
         }
-        if (node.contains("persistent")) {
+        if (const Json* vPersistent = Field(node, "persistent")) {
             Scope s(*this, ".persistent");
-            if (!node["persistent"].is_boolean()) return Err("expected true or false");
-            if (node["persistent"].get<bool>()) persistent.push_back(&o);
+            if (!vPersistent->is_boolean()) return Err("expected true or false");
+            if (vPersistent->get<bool>()) persistent.push_back(&o);
         }
         Transform& t = o.GetTransform();
-        if (node.contains("position")) {
+        if (const Json* vPosition = Field(node, "position")) {
             Scope s(*this, ".position");
             Vec3 p;
-            if (!ReadVec3(node["position"], p)) return false;
+            if (!ReadVec3(*vPosition, p)) return false;
             t.SetLocalPosition(p);
         }
-        if (node.contains("rotation")) {
+        if (const Json* vRotation = Field(node, "rotation")) {
             Scope s(*this, ".rotation");
             Quat q;
-            if (!reflect::Codec<Quat>::FromJson(node["rotation"], q, *this)) return false;
+            if (!reflect::Codec<Quat>::FromJson(*vRotation, q, *this)) return false;
             t.SetLocalRotation(q);
         }
-        if (node.contains("scale")) {
+        if (const Json* vScale = Field(node, "scale")) {
             Scope s(*this, ".scale");
             Vec3 sc;
             float uniform = 0;
-            if (node["scale"].is_number()) {
-                if (!json::ToFloat(node["scale"], uniform)) return Err("scale out of range: " + node["scale"].dump());
+            if (vScale->is_number()) {
+                if (!json::ToFloat(*vScale, uniform)) return Err("scale out of range: " + vScale->dump());
                 sc = Vec3(uniform);
-            } else if (!ReadVec3(node["scale"], sc)) return false;
+            } else if (!ReadVec3(*vScale, sc)) return false;
             t.SetLocalScale(sc);
         }
-        if (node.contains("components")) {
+        given.clear();
+        overridden.clear();
+        if (const Json* vComponents = Field(node, "components")) {
             Scope s(*this, ".components");
-            const Json& cs = node["components"];
+            const Json& cs = *vComponents;
             if (!cs.is_array()) return Err("expected a list of components [{\"type\": ..., fields...}]");
             for (std::size_t i = 0; i < cs.size(); ++i) {
                 Scope si(*this, "[" + std::to_string(i) + "]");
                 if (!AddComponent(cs[i], o)) return false;
             }
         }
-        if (node.contains("set")) {
+        if (const Json* vSet = Field(node, "set")) {
             Scope s(*this, ".set");
-            if (!ApplyOverrides(node["set"], o)) return false;
+            if (!ApplyOverrides(*vSet, o)) return false;
         }
-        if (node.contains("children")) {
+        if (const Json* vChildren = Field(node, "children")) {
             Scope s(*this, ".children");
-            const Json& ch = node["children"];
+            const Json& ch = *vChildren;
             if (!ch.is_array()) return Err("expected a list of objects");
             for (std::size_t i = 0; i < ch.size(); ++i) {
                 Scope si(*this, "[" + std::to_string(i) + "]");
@@ -338,25 +344,32 @@ struct SceneFile::Impl : reflect::ReadContext {
     }
 
     bool AddComponent(const Json& c, SceneObject& o) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            return Err("expected {\"type\": COMPONENT, fields...}");
-        std::string type = c["type"].get<std::string>();
+        const Json* vType = c.is_object() ? Field(c, "type") : nullptr;
+        if (!vType || !vType->is_string()) return Err("expected {\"type\": COMPONENT, fields...}");
+        std::string type = vType->get<std::string>();
         const TypeInfo* ti = TypeInfo::Find(type);
         if (!ti || ti->Kind() != reflect::TypeKind::Component || ti->IsAbstract() || ti == &Transform::StaticType())
             return Err("unknown component \"" + type + "\"");
         Component* comp = o.AddComponent(*ti);
         if (!comp) return Err("component \"" + type + "\" cannot be created");
-        Json fields = c;
-        fields.erase("type");
-        if (fields.contains("enabled")) {
+        if (auto enabled = c.find("enabled"); enabled != c.end()) {
             Scope s(*this, ".enabled");
-            if (!fields["enabled"].is_boolean()) return Err("expected true or false");
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(fields["enabled"].get<bool>());
-            fields.erase("enabled");
+            if (!enabled->is_boolean()) return Err("expected true or false");
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabled(enabled->get<bool>());
         }
         Scope s(*this, "(" + type + ")");
-        for (auto it = fields.begin(); it != fields.end(); ++it) assigned.insert({Key(*comp), it.key()});
-        return reflect::RecordFromJson(*ti, fields, static_cast<Object*>(comp), *this, true);
+        given.push_back({comp, &c});
+        return reflect::RecordFromJson(*ti, c, static_cast<Object*>(comp), *this, true, {"type", "enabled"});
+    }
+
+    // Whether `field` of `comp` was given already, by the node's components or an earlier "set" key.
+    bool GivenBefore(const Component* comp, const std::string& field) const {
+        bool notField = field == "type" || field == "enabled";  // beside the fields, never one of them
+        for (const Given& g : given)
+            if (g.component == comp && !notField && g.fields->contains(field)) return true;
+        for (const auto& [c, f] : overridden)
+            if (c == comp && f == field) return true;
+        return false;
     }
 
     bool ApplyOverrides(const Json& set, SceneObject& o) {
@@ -377,8 +390,8 @@ struct SceneFile::Impl : reflect::ReadContext {
             Component* comp = ti ? target->GetComponent(*ti) : nullptr;
             if (!comp) return Err("the instance has no component \"" + key.substr(0, dot) + "\"");
             std::string field = key.substr(dot + 1);
-            if (!assigned.insert({Key(*comp), field}).second)
-                return Err("field \"" + key + "\" is given twice for this object");
+            if (GivenBefore(comp, field)) return Err("field \"" + key + "\" is given twice for this object");
+            overridden.emplace_back(comp, field);
             Json one = Json::object();
             one[field] = it.value();
             SceneObject* saved = current;

@@ -104,3 +104,41 @@ TEST(Preferences, EntriesOfTheWrongTypeAreSkipped) {
     EXPECT_FALSE(p.HasKey("s"));
     EXPECT_TRUE(log.Contains("4 entries of the wrong type"));
 }
+
+// Each set is saved at once, so a value set again unchanged must not rewrite the file (a start
+// re-showing the tutorial synced it every time); a changed value, -0 after 0 included, must.
+TEST(Preferences, AnUnchangedValueLeavesTheFileAlone) {
+    testutil::TempFolder tmp;
+    const std::string path = tmp / "prefs.json";
+    Preferences p(path);
+    p.SetInt("IsShowTutorial", 1);
+    p.SetFloat("Volume", 0.f);
+    p.SetString("Sound", "True");
+    ASSERT_TRUE(p.Save());
+    // A marker the store does not know: it stays only while nothing rewrites the file.
+    const std::string marked = R"({"ints": {"IsShowTutorial": 1, "Marker": 7}, "floats": {"Volume": 0.0}, "strings": {"Sound": "True"}})";
+    ASSERT_TRUE(device::WriteFileAtomic(path, marked));
+    p.SetInt("IsShowTutorial", 1);
+    p.SetFloat("Volume", 0.f);
+    p.SetString("Sound", "True");
+    ASSERT_TRUE(p.Save());
+    std::string text;
+    ASSERT_TRUE(device::ReadFile(path, text));
+    EXPECT_EQ(text, marked);
+    struct Change {
+        const char* what;
+        void (*set)(Preferences&);
+    } changes[] = {
+        {"int", [](Preferences& q) { q.SetInt("IsShowTutorial", 0); }},
+        {"float sign", [](Preferences& q) { q.SetFloat("Volume", -0.f); }},
+        {"string", [](Preferences& q) { q.SetString("Sound", "False"); }},
+        {"type", [](Preferences& q) { q.SetString("IsShowTutorial", "1"); }},
+    };
+    for (const Change& c : changes) {
+        ASSERT_TRUE(device::WriteFileAtomic(path, marked));
+        c.set(p);
+        ASSERT_TRUE(p.Save());
+        ASSERT_TRUE(device::ReadFile(path, text));
+        EXPECT_EQ(text.find("Marker"), std::string::npos) << c.what << " changed but the file was not rewritten";
+    }
+}
