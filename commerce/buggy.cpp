@@ -99,6 +99,7 @@ void Buggy::Awake() {
     }
     SetUI();
     LoadData();
+    ReserveRoom(static_cast<std::size_t>(std::max(randomRange.y, 0.f)) + 1);
     // Until its stored items are back the wagon is not complete, whatever its
     // lists say: the train's set-up must not take an empty list for collected money.
     restoring_ = true;
@@ -180,12 +181,23 @@ bool Buggy::AcceptHelperItem(Collectible& item) {
     return true;
 }
 
+void Buggy::ReserveRoom(std::size_t units) {
+    // Delivering a unit fills the goods list, the money list and both holders: room for a whole
+    // order, made before it is loaded, so loading never grows them in the middle of play.
+    if (_Collectibles.capacity() >= units && moneyCollectibles.capacity() >= units) return;
+    _Collectibles.reserve(units);
+    moneyCollectibles.reserve(units);
+    for (Transform* holder : {itemLayoutBase.Get(), moneyLayoutBase.Get()})
+        if (holder) holder->ReserveChildren(static_cast<std::size_t>(holder->ChildCount()) + units);
+}
+
 void Buggy::GenerateOrder() {
     if (Transform* holder = LabelHolder()) holder->SetLocalScale(Vec3(0.f));
     ReleaseAll(_Collectibles);
     _BuggyData.qty = 0;
     const int drawn = random::Range(int(randomRange.x), int(randomRange.y));
     _BuggyData.maxQty = std::max(drawn / 10 * 10, 0);
+    ReserveRoom(static_cast<std::size_t>(_BuggyData.maxQty));
     SetUI();
 }
 

@@ -92,6 +92,8 @@ public:
     void OnTriggerExit(Collider& other) override;
 
 private:
+    // Room for an order of this many units in both lists and under both holders.
+    void ReserveRoom(std::size_t units);
     void StartItemOperation();
     Routine DropItems();
     Routine CollectItems();

@@ -41,6 +41,9 @@ GULCH_DEFINE(Customer) {
 
 void Customer::Awake() {
     NavAgent::Awake();
+    // The queues that call it are learnt in play, one at a time: room for a town's worth now.
+    constexpr std::size_t kQueuesKnown = 8;
+    _ShopQueues.reserve(kQueuesKnown);
     // A line keeps its customers close together: one the crowd holds a little
     // off its slot has still arrived there.
     stoppingThreshold.useConstant = true;

@@ -107,6 +107,7 @@ void Shop::LoadData() {
         // that holds more than it can, or a negative one.
         data.maxQty = std::max(data.maxQty, 0);
         data.qty = std::clamp(data.qty, 0, data.maxQty);
+        ReserveRoom(_ShopItems[i]);
         if (_ShopItems[i].isUnlock) {
             MakeLabel(_ShopItems[i]);
             SetUI(_ShopItems[i]);
@@ -175,7 +176,17 @@ void Shop::SetUI(ShopItem& shopItem) {
 }
 
 void Shop::UpgradeShop(int count) {
-    for (ShopItem& s : _ShopItems) s._ShopItemData.maxQty = std::max(s._ShopItemData.maxQty + count, 0);
+    for (ShopItem& s : _ShopItems) {
+        s._ShopItemData.maxQty = std::max(s._ShopItemData.maxQty + count, 0);
+        ReserveRoom(s);
+    }
+}
+
+void Shop::ReserveRoom(ShopItem& stand) {
+    const auto room = static_cast<std::size_t>(std::max(stand._ShopItemData.maxQty, 0));
+    stand._Collectibles.reserve(room);
+    if (Transform* base = stand._layoutBase.Get())
+        base->ReserveChildren(static_cast<std::size_t>(base->ChildCount()) + room - std::min(room, stand._Collectibles.size()));
 }
 
 void Shop::UnlockShopItem(int index) {

@@ -86,6 +86,8 @@ private:
     Routine RestoreStand(int stand);
     Collectible* TakeFromPool(CollectibleType kind) const;
     void MakeLabel(ShopItem& item);
+    // Room in a stand's item list and under its holder for a full stand, made when its size is set.
+    void ReserveRoom(ShopItem& stand);
     std::string triggerId_;
     int restoring_ = 0;
 };

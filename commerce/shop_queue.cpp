@@ -34,6 +34,11 @@ GULCH_DEFINE(ShopQueue) {
 }
 
 void ShopQueue::Start() {
+    // Sold items jump into this object on their way back to the pool: room for those in flight
+    // and for the gaps its child list keeps until it is squeezed, so selling never grows it.
+    constexpr std::size_t kItemsInFlight = 64;
+    GetTransform().ReserveChildren(static_cast<std::size_t>(GetTransform().ChildCount()) + kItemsInFlight);
+    _Customers.reserve(static_cast<std::size_t>(std::max(maxCustomer, 0)) + 1);  // a full line
     if (Transform* parent = GetTransform().Parent()) _Shop = parent->GetSceneObject().GetComponent<Shop>();
     if (!_Shop) log::Warning("Shop queue '{}' has no shop on its parent; it calls nobody", GetSceneObject().GetName());
     else StartRoutine(CallRoutine());

@@ -15,12 +15,6 @@ namespace gulch {
 
 namespace {
 
-// Node-based, so references handed out stay valid as the cache grows.
-std::unordered_map<float, WaitForSeconds>& WaitDictionary() {
-    static std::unordered_map<float, WaitForSeconds> cache;
-    return cache;
-}
-
 Ref<gulch::Camera>& CameraCache() {
     static Ref<gulch::Camera> camera;
     return camera;
@@ -195,13 +189,6 @@ std::string Helper::Build(std::initializer_list<std::string_view> args) {
 
 bool Helper::InternetIsAvailable() { return device::NetworkReachable(); }
 
-const WaitForSeconds& Helper::WaitFor(float duration) {
-    auto& cache = WaitDictionary();
-    auto it = cache.find(duration);
-    if (it == cache.end()) it = cache.emplace(duration, WaitForSeconds{duration}).first;
-    return it->second;
-}
-
-std::size_t Helper::WaitCacheSize() { return WaitDictionary().size(); }
+WaitForSeconds Helper::WaitFor(float duration) { return WaitForSeconds{duration}; }
 
 }  // namespace gulch

@@ -93,10 +93,10 @@ public:
     // True when the device reports any network route; no server is contacted.
     static bool InternetIsAvailable();
 
-    // The one cached wait object for exactly this duration (made on first request, never removed).
-    static const WaitForSeconds& WaitFor(float duration);
-    // How many distinct durations the cache holds.
-    static std::size_t WaitCacheSize();
+    // A wait of exactly this duration. It holds only the duration and lives in the awaiting
+    // routine's frame, so no cache of wait objects is needed and none ever reaches the heap (a
+    // cache keyed by duration grew a node for every new duration, in the middle of play).
+    static WaitForSeconds WaitFor(float duration);
 };
 
 template <typename T>

@@ -11,6 +11,7 @@
 // twice is stored twice. Every holder releases an object once per get.
 #include "platform/core/object.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -46,6 +47,8 @@ public:
             object = create_ ? create_() : nullptr;
             if (!object) return nullptr;
             ++created_;
+            // Room to keep every object made so far: their releases then never grow the list.
+            if (free_.capacity() < created_) free_.reserve(std::min(maxSize_, 2 * created_));
         }
         if (onGet_) onGet_(*object);
         return object;

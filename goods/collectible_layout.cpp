@@ -75,6 +75,7 @@ void CollectibleLayout::Start() {
     countData.MaxCount = std::max(countData.MaxCount, 0);
     countData.TotalCount = std::clamp(countData.TotalCount, 0, countData.MaxCount);
     maxCollectibles = countData.MaxCount;
+    ReserveRoom();
     pendingCounts_.assign(std::size_t(countData.TotalCount), 1);
     for (std::size_t i = 0; i < pendingCounts_.size() && i < countData.Counts.size(); ++i)
         pendingCounts_[i] = countData.Counts[i];
@@ -145,7 +146,17 @@ bool CollectibleLayout::CheckQty() {
     return room;
 }
 
-void CollectibleLayout::UpgradeLayout(int count) { maxCollectibles += count; }
+void CollectibleLayout::UpgradeLayout(int count) {
+    maxCollectibles += count;
+    ReserveRoom();
+}
+
+void CollectibleLayout::ReserveRoom() {
+    const auto room = static_cast<std::size_t>(std::max(maxCollectibles, 0));
+    _Collectibles.reserve(room);
+    if (Transform* parent = collectibleLayout.Get())
+        parent->ReserveChildren(static_cast<std::size_t>(parent->ChildCount()) + room - std::min(room, _Collectibles.size()));
+}
 
 void CollectibleLayout::OnTriggerEnter(Collider& other) {
     if (isCollected || !other.CompareTag(Tags::PLAYER)) return;

@@ -71,6 +71,8 @@ private:
     Routine CollectRoutine();
     Routine PutRoutine();
     Collectible* TakeFromPool();
+    // Room in the item list and under the holder for a full pile, made when the capacity is set.
+    void ReserveRoom();
     void ArrangeNow();
     std::vector<int> pendingCounts_;  // the stored items' worth, restored one per frame
     std::size_t restored_ = 0;

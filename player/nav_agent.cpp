@@ -35,6 +35,8 @@ constexpr float kHeldOffSeconds = 0.5f;
 
 void NavAgent::Awake() {
     CachedAnimator::Awake();
+    // A walker (a customer from the hotel) starts its first arrival check when it first walks.
+    ReserveRoutines(8);
     Agent = GetComponent<NavMeshAgent>();
 }
 

@@ -47,7 +47,12 @@ double Percentile(std::vector<double> v, double p) {
 // One window run: warm-up frames, then the timed frames (counting every heap call), then frames
 // whose heap calls are told apart by their stacks (too slow to time).
 void BM_TownWindowFrame(benchmark::State& state) {
-    constexpr int kWarmUp = 120, kClassified = 60, kTraced = 3;
+    constexpr int kWarmUp = 120, kClassified = 60;
+    // Frames whose own heap calls are traced: GULCH_MALLOC_TRACE's number (up to all the
+    // classified frames), 3 unless one is given.
+    const int kTraced = bench::MallocTraceRequested()
+                            ? std::clamp(std::atoi(std::getenv("GULCH_MALLOC_TRACE")), 3, kClassified)
+                            : 3;
     Game game(Config());
     std::string error;
     if (!game.LoadScene("town", error)) {

@@ -141,6 +141,9 @@ ClipId AudioSystem::AddLazyClip(int channels, int sampleRate, std::int64_t frame
     slot.frames = frames;
     slot.make = std::move(make);
     clips_.push_back(std::move(slot));
+    // A lazy clip played on the silent device waits in this list for its samples: room for every
+    // one now, so a sound's first play in a frame takes nothing from the heap.
+    if (playedSilent_.capacity() < clips_.size()) playedSilent_.reserve(2 * clips_.size());
     return ClipId{static_cast<std::uint32_t>(clips_.size())};
 }
 

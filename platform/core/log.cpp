@@ -37,6 +37,11 @@ void Write(LogLevel level, std::string_view message) {
     }
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(message.size()), message.data());
 }
+void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
+    fmt::memory_buffer line;
+    fmt::vformat_to(fmt::appender(line), format, args);
+    Write(level, std::string_view(line.data(), line.size()));
+}
 }  // namespace log
 
 LogCapture::LogCapture() {

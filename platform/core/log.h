@@ -24,17 +24,21 @@ Sink SetSink(Sink sink);
 
 void Write(LogLevel level, std::string_view message);
 
+// Formats into a buffer on the stack (longer lines spill to the heap), so a line
+// logged mid-game costs no allocation.
+void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
+
 template <typename... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled()) Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled()) WriteFormatted(LogLevel::Info, f, fmt::make_format_args(a...));
 }
 template <typename... A>
 void Warning(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled()) Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled()) WriteFormatted(LogLevel::Warning, f, fmt::make_format_args(a...));
 }
 template <typename... A>
 void Error(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled()) Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled()) WriteFormatted(LogLevel::Error, f, fmt::make_format_args(a...));
 }
 
 }  // namespace log

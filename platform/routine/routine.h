@@ -5,7 +5,7 @@
 //
 //   Routine Blink() {
 //       for (;;) {
-//           co_await Helper::WaitFor(0.5f);   // cached wait, no allocation
+//           co_await Helper::WaitFor(0.5f);   // a wait held in the frame, no allocation
 //           co_await NextFrame{};
 //           co_await WaitUntil{[&] { return ready; }};
 //           co_await OtherRoutine();          // runs as a child, resumes us when done
@@ -86,8 +86,8 @@ struct RoutineChildAwaiter {
 };
 inline RoutineChildAwaiter operator co_await(Routine&& r) { return RoutineChildAwaiter{std::move(r)}; }
 
-// Waits `seconds` of scaled game time. Holds only its duration, so one object
-// serves any number of routines at once (see Helper::WaitFor's cache).
+// Waits `seconds` of scaled game time. Holds only its duration, so it is made
+// where it is awaited and kept in the routine's own frame.
 struct WaitForSeconds {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }

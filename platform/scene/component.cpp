@@ -39,9 +39,13 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         log::Warning("Routine couldn't be started because the object '{}' is inactive.", GetName());
         return {};
     }
-    if (routines_.size() >= 8) {
+    if (routines_.size() == routines_.capacity()) {
+        // Full: the ended ones go before the list grows, and a first routine gets room for
+        // several, so a behaviour that starts one routine after another takes heap once at most.
         auto& s = e->Routines();
         std::erase_if(routines_, [&](RoutineHandle h) { return !s.IsRunning(h); });
+        if (routines_.size() == routines_.capacity())
+            routines_.reserve(std::max<std::size_t>(8, 2 * routines_.capacity()));
     }
     Scheduler& s = e->Routines();
     RoutineHandle h = s.Create(std::move(routine), Id());

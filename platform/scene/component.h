@@ -59,6 +59,9 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);  // also clears the handle
     void StopAllRoutines();
+    // Room for this many routines listed at once, made now (at creation), for behaviours that
+    // start their first routine in the middle of play: the list then never grows there.
+    void ReserveRoutines(std::size_t count) { routines_.reserve(count); }
 
     // Named delayed invocation of a declared operation (game-time seconds).
     void Invoke(std::string_view operation, float delaySeconds);

@@ -5,6 +5,7 @@
 #include "platform/scene/tree_version.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cassert>
 #include <typeinfo>
 #include <unordered_map>
@@ -615,7 +616,24 @@ void Engine::MergeNewBehaviours() {
         for (Behaviour* b : newBehaviours_)
             if (b->lists_ & (1u << k)) list.push_back(b);
         if (list.size() != mid) {
-            std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), less);
+            // No two behaviours compare equal, so any merge gives the same order. A few new ones
+            // (an item spawned mid-game) are moved into place one by one; more (a template with
+            // many parts) are merged through a buffer kept between calls, with room for twice the
+            // largest list of the scene's load. inplace_merge would take one every time.
+            constexpr std::size_t kFewNew = 16;
+            const auto middle = list.begin() + static_cast<long>(mid);
+            if (list.size() - mid <= kFewNew) {
+                for (std::size_t j = mid; j < list.size(); ++j) {
+                    const auto at = list.begin() + static_cast<long>(j);
+                    std::rotate(std::upper_bound(list.begin(), at, *at, less), at, at + 1);
+                }
+            } else {
+                static std::vector<Behaviour*> merged;
+                merged.clear();
+                if (merged.capacity() < list.size()) merged.reserve(2 * list.size());
+                std::merge(list.begin(), middle, middle, list.end(), std::back_inserter(merged), less);
+                std::copy(merged.begin(), merged.end(), list.begin());
+            }
             changed = true;
         }
         if (changed)

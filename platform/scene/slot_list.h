@@ -38,6 +38,7 @@ public:
     }
 
     bool HasHoles() const { return holes_ != 0; }
+    void Reserve(std::size_t n) { items_.reserve(n); }
 
     // Squeezes out the holes in order; `renumber(item, slot)` updates each back-index.
     template <typename F>

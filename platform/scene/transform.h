@@ -57,6 +57,9 @@ public:
     // Re-parents; keepWorldPose keeps the world position, rotation and scale.
     void SetParent(Transform* parent, bool keepWorldPose = true);
     int ChildCount() const { return static_cast<int>(children_.Size()); }
+    // Room for this many children in all, made now, so that filling a holder in play (a pile,
+    // a wagon) does not grow its list then.
+    void ReserveChildren(std::size_t count) { children_.Reserve(count); }
     Transform* GetChild(int i) const;
     // In sibling order. A child removed while the list is held shows as null in it until the
     // next read: walks that run game callbacks between children skip nulls.

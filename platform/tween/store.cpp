@@ -17,6 +17,7 @@ Store::Store() {
     pending_.reserve(256);
     graveyard_.reserve(256);
     scratch_.resize(4);
+    byId_.reserve(256);
 }
 
 Store::~Store() = default;

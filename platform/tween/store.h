@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -231,7 +232,15 @@ private:
         return (std::uint64_t(std::uint32_t(id.Number())) << 1) | 1u;  // never 0: 0 marks an empty cell
     }
     FlatIndex64 byIntId_;
-    std::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_;
+    // A text id's map node is made the first time that id is used (a train's first arrival, a
+    // tree's first regrowth). The nodes and buckets come from a pool over one block reserved with
+    // the store, so those first uses in the middle of play do not reach malloc; beyond the block
+    // the pool takes more from the heap as usual.
+    static constexpr std::size_t kIdBlockBytes = 64 * 1024;
+    std::unique_ptr<std::byte[]> idBlock_ = std::make_unique<std::byte[]>(kIdBlockBytes);
+    std::pmr::monotonic_buffer_resource idBlockResource_{idBlock_.get(), kIdBlockBytes};
+    std::pmr::unsynchronized_pool_resource idNodes_{&idBlockResource_};
+    std::pmr::unordered_map<TweenId, std::uint32_t, TweenIdHash> byId_{&idNodes_};
     std::size_t emptyIds_ = 0;
     FlatIndex64 byTarget_;  // the first tween of each target (no node per entry)
     std::uint64_t frame_ = 0, fixedTick_ = 0;

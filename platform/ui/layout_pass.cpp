@@ -1,5 +1,6 @@
 #include "platform/ui/layout_pass.h"
 
+#include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_tree.h"
 #include "platform/ui/find.h"
@@ -83,6 +84,11 @@ void RefreshLayout() {
         const layout::Rect parentLocal = parent ? parent->LocalRect() : layout::Rect{};
         LayOut(*c, parent ? &parentLocal : nullptr);
     }
+}
+
+void LayoutPass::OnSceneLoaded(Engine& engine) {
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>(true))
+        if (c->IsRootCanvas()) c->Tree().Refresh(c->GetSceneObject());
 }
 
 }  // namespace gulch::ui

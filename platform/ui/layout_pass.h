@@ -14,6 +14,9 @@ class LayoutPass final : public EngineSystem {
 public:
     int Priority() const override { return 100; }
     void LateUpdate(Engine&) override { RefreshLayout(); }
+    // Walks every root canvas of the new scene, shown or not, so that one first shown in the
+    // middle of play (a board that appears with the train) has its element list already.
+    void OnSceneLoaded(Engine& engine) override;
 };
 
 }  // namespace gulch::ui

@@ -33,16 +33,7 @@ TEST(Helper, DigitCountIgnoresTheSign) {
     for (auto [value, digits] : cases) EXPECT_EQ(Helper::DigitCount(value), digits) << value;
 }
 
-TEST(Helper, WaitForHandsOutOneObjectPerDuration) {
-    const WaitForSeconds& half = Helper::WaitFor(0.5f);
-    EXPECT_EQ(&Helper::WaitFor(0.5f), &half);
-    EXPECT_NE(&Helper::WaitFor(0.25f), &half);
-    EXPECT_EQ(half.seconds, 0.5f);
-    for (int i = 0; i < 100; ++i) Helper::WaitFor(1.f + float(i));  // growing the cache moves nothing
-    EXPECT_EQ(&Helper::WaitFor(0.5f), &half);
-}
-
-TEST(Helper, OneCachedWaitServesManyRoutinesAtOnce) {
+TEST(Helper, OneDurationServesManyRoutinesWaitingAtOnce) {
     Engine engine;
     auto* host = engine.CreateObject("host")->AddComponent<Behaviour>();
     int woke = 0;

@@ -39,6 +39,7 @@ RenderSystem::RenderSystem(std::unique_ptr<render::Renderer> renderer) : rendere
     AddBuiltinSprites(*renderer_);
     font_ = renderer_->LoadFont(kFontPath);
     baseMaterial_ = renderer_->CreateMaterial();
+    fades_.reserve(128);
 }
 
 RenderSystem::~RenderSystem() {

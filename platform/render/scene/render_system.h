@@ -12,8 +12,10 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/engine_system.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,13 +118,18 @@ private:
     std::vector<TrailRenderer*> trails_;
     std::vector<SeeThroughTarget*> seeThrough_;
     // Opacity of the mesh renderers faded this frame or fading back; absent means 1. Entries
-    // are updated in place and those not met in a frame are dropped, so a steady view that
-    // keeps the same meshes faded allocates nothing.
+    // are updated in place and those not met in a frame are dropped. A mesh starting to fade
+    // (the cowboy walking behind a building) takes its entry from a pool over one block made
+    // with the system, and a dropped one goes back to it: fading never reaches malloc.
     struct Fade {
         float alpha;
         std::uint32_t frame;  // the last frame that met it
     };
-    std::unordered_map<const MeshRenderer*, Fade> fades_;
+    static constexpr std::size_t kFadeBlockBytes = 32 * 1024;
+    std::unique_ptr<std::byte[]> fadeBlock_ = std::make_unique<std::byte[]>(kFadeBlockBytes);
+    std::pmr::monotonic_buffer_resource fadeBlockResource_{fadeBlock_.get(), kFadeBlockBytes};
+    std::pmr::unsynchronized_pool_resource fadeEntries_{&fadeBlockResource_};
+    std::pmr::unordered_map<const MeshRenderer*, Fade> fades_{&fadeEntries_};
     std::uint32_t fadeFrame_ = 0;
     // The lines from the camera to the see-through targets of a frame.
     struct Sight {

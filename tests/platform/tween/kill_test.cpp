@@ -18,13 +18,38 @@ TEST(TweenIds, KindsNeverMixAndEnumsCarryTheirType) {
     EXPECT_EQ(TweenId(Fruit::Apple).Hash(), TweenId(Fruit::Apple).Hash());
 }
 
+// Texts on either side of the length kept inside the id: each equals its copies (by value, by
+// text and by hash) and no other text, a longer one not its own first characters.
+TEST(TweenIds, TextsOfAnyLengthKeepTheirIdentity) {
+    const std::string longest(TweenId::kInlineText, 'a');
+    const std::string texts[] = {"", "a", "12345GrowResource", longest, longest + "a", longest + "b",
+                                 std::string(300, 'z')};
+    for (std::size_t a = 0; a < std::size(texts); ++a) {
+        SCOPED_TRACE(texts[a].size());
+        const TweenId id(texts[a]);
+        const TweenId copy = id;
+        TweenId assigned = TweenId(7);
+        assigned = copy;
+        EXPECT_EQ(id.Text(), texts[a]);
+        EXPECT_EQ(copy, TweenId(texts[a].c_str()));
+        EXPECT_EQ(assigned, id);
+        EXPECT_EQ(assigned.Hash(), TweenId(std::string_view(texts[a])).Hash());
+        for (std::size_t b = 0; b < std::size(texts); ++b) {
+            if (b == a) continue;
+            EXPECT_FALSE(id == TweenId(texts[b])) << "vs length " << texts[b].size();
+        }
+    }
+}
+
 TEST_F(TweenTest, KillByIdHitsOnlyThatIdAndNeverCompletes) {
-    const TweenId ids[] = {TweenId(Fruit::Apple), TweenId(3), TweenId(Tool::Axe), TweenId("3")};
+    const std::string longText(TweenId::kInlineText + 10, 'x');
+    const TweenId ids[] = {TweenId(Fruit::Apple), TweenId(3), TweenId(Tool::Axe), TweenId("3"), TweenId(longText),
+                           TweenId(longText + "y")};
     for (std::size_t victim = 0; victim < std::size(ids); ++victim) {
         SCOPED_TRACE(victim);
         std::vector<tween::TweenHandle> handles;
         int completed = 0, killed = 0;
-        float sink[4] = {};
+        float sink[std::size(ids)] = {};
         for (std::size_t k = 0; k < std::size(ids); ++k)
             handles.push_back(Tween::To(sink[k], 1.f, 1.f)
                                   .SetId(ids[k])
