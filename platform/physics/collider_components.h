@@ -54,6 +54,7 @@ private:
     std::size_t slot_ = 0;  // index in the system's list
     std::size_t enabledSlot_ = 0;  // index in its list of enabled colliders
     bool listedEnabled_ = false;
+    bool attachPending_ = false;  // in the system's list of colliders whose body is to be found
 };
 
 // A box of `size` (full edge lengths) around `center`.

@@ -5,6 +5,8 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
+
 namespace gulch {
 namespace {
 
@@ -89,6 +91,7 @@ PhysicsSystem::PhysicsSystem() {
     colliders_.reserve(1024);
     enabledColliders_.reserve(1024);
     bodies_.reserve(128);
+    pendingAttachments_.reserve(256);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -119,7 +122,13 @@ void PhysicsSystem::Register(Collider& c) {
     c.syncedScale_ = d.pose.scale;
     c.onOwnBody_ = false;
     SlotListAdd(colliders_, c, &Collider::slot_);
-    attachmentsDirty_ = true;
+    PendAttachment(c);
+}
+
+void PhysicsSystem::PendAttachment(Collider& c) {
+    if (c.attachPending_ || c.system_ != this) return;
+    c.attachPending_ = true;
+    pendingAttachments_.push_back(&c);
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
@@ -128,6 +137,10 @@ void PhysicsSystem::Unregister(Collider& c) {
     SlotListRemove(colliders_, c, &Collider::slot_);
     if (c.listedEnabled_) SlotListRemove(enabledColliders_, c, &Collider::enabledSlot_);
     c.listedEnabled_ = false;
+    if (c.attachPending_) {
+        pendingAttachments_.erase(std::find(pendingAttachments_.begin(), pendingAttachments_.end(), &c));
+        c.attachPending_ = false;
+    }
     c.system_ = nullptr;
     c.id_ = {};
     c.body_ = {};
@@ -162,16 +175,19 @@ void PhysicsSystem::Register(Rigidbody& b) {
     b.syncedVelocity_ = Vec3(0.f);
     b.syncedAngular_ = Vec3(0.f);
     SlotListAdd(bodies_, b, &Rigidbody::slot_);
-    attachmentsDirty_ = true;
+    // Colliders on its object and below it may now ride on it.
+    for (Collider* c : b.GetSceneObject().GetComponentsInChildren<Collider>(true)) PendAttachment(*c);
 }
 
 void PhysicsSystem::Unregister(Rigidbody& b) {
     if (b.system_ != this) return;
+    // Its colliders fall to the next body up, or to none.
+    for (Collider* c : colliders_)
+        if (c->body_ == b.id_) PendAttachment(*c);
     world_.DestroyBody(b.id_);
     SlotListRemove(bodies_, b, &Rigidbody::slot_);
     b.system_ = nullptr;
     b.id_ = {};
-    attachmentsDirty_ = true;
 }
 
 Collider* PhysicsSystem::ColliderOf(physics::ColliderId id) const {
@@ -251,8 +267,8 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
 }
 
 void PhysicsSystem::ResolveAttachments() {
-    attachmentsDirty_ = false;
-    for (Collider* c : colliders_) {
+    for (Collider* c : pendingAttachments_) {
+        c->attachPending_ = false;
         physics::BodyId body = FindBody(*c, c->onOwnBody_);
         if (body == c->body_) continue;
         world_.SetBody(c->id_, body);
@@ -261,11 +277,12 @@ void PhysicsSystem::ResolveAttachments() {
         c->syncedVersion_ = c->GetTransform().Version();
         c->syncedScale_ = c->GetTransform().LossyScale();
     }
+    pendingAttachments_.clear();
 }
 
 void PhysicsSystem::SyncTransforms() {
     for (Rigidbody* b : bodies_) SyncBody(*b);
-    if (attachmentsDirty_) ResolveAttachments();
+    if (!pendingAttachments_.empty()) ResolveAttachments();
     for (Collider* c : enabledColliders_) Refresh(*c);
 }
 
@@ -274,7 +291,7 @@ void PhysicsSystem::SyncForQuery() {
     // query sees; the next step brings it up to date.
     for (Rigidbody* b : bodies_)
         if (b->GetSceneObject().ActiveInHierarchy()) SyncBody(*b);
-    if (attachmentsDirty_) ResolveAttachments();
+    if (!pendingAttachments_.empty()) ResolveAttachments();
     for (Collider* c : enabledColliders_) Refresh(*c);
 }
 

@@ -58,6 +58,7 @@ public:
 private:
     void SyncBody(Rigidbody& b);
     void ResolveAttachments();
+    void PendAttachment(Collider& c);
     void WriteBack();
     void Deliver(const physics::TriggerEvent& e);
     void Send(Collider& self, Collider& other, bool enter);
@@ -72,7 +73,10 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<physics::TriggerEvent> events_;
     std::vector<Ref<Behaviour>> receivers_;
-    bool attachmentsDirty_ = false;
+    // Colliders whose body may have changed since it was last found: new ones, those
+    // under a new body and those of a body that went away. Only these are looked at
+    // again, so making or destroying one object costs the same in a town of any size.
+    std::vector<Collider*> pendingAttachments_;
 };
 
 namespace physics {

@@ -114,6 +114,51 @@ TEST_F(PhysicsComponents, TriggerCallsReachBothObjectsAndTheBodyOfAChildCollider
     EXPECT_EQ(j, (std::vector<std::string>{"feet enter zone", "player enter zone", "zone enter feet"}));
 }
 
+// A collider rides the nearest body at or above it, found again when bodies come and go,
+// and later objects neither disturb nor wait for it.
+TEST_F(PhysicsComponents, AColliderRidesTheNearestBodyAsBodiesComeAndGo) {
+    auto* system = engine.GetSystem<PhysicsSystem>();
+    SceneObject* wagon = Mover("wagon", Vec3(0.f));
+    SceneObject* crate = engine.CreateObject("crate", &wagon->GetTransform());
+    SceneObject* lid = engine.CreateObject("lid", &crate->GetTransform());
+    auto* lidBox = lid->AddComponent<BoxCollider>();
+    auto bodyOfLid = [&] {
+        Steps(2);  // a destroy lands at the end of a frame, the next step finds bodies again
+        return system->World().Body(lidBox->WorldId());
+    };
+    const physics::BodyId wagonBody = wagon->GetComponent<Rigidbody>()->WorldId();
+    EXPECT_EQ(bodyOfLid(), wagonBody);
+
+    // A body between them takes the lid; the wagon's own sphere stays on the wagon.
+    auto* crateBody = crate->AddComponent<Rigidbody>();
+    crateBody->isKinematic = true;
+    EXPECT_EQ(bodyOfLid(), crateBody->WorldId());
+    EXPECT_EQ(system->World().Body(wagon->GetComponent<SphereCollider>()->WorldId()), wagonBody);
+
+    // Objects made elsewhere meanwhile change nothing here.
+    for (int i = 0; i < 5; ++i) Mover("other" + std::to_string(i), Vec3(20.f + float(i), 0.f, 0.f));
+    EXPECT_EQ(bodyOfLid(), crateBody->WorldId());
+
+    // The crate's body goes: the lid falls back to the wagon's; the wagon's goes: to none.
+    engine.Destroy(crateBody);
+    EXPECT_EQ(bodyOfLid(), wagonBody);
+    engine.Destroy(wagon->GetComponent<Rigidbody>());
+    EXPECT_FALSE(bodyOfLid().Valid());
+
+    // A collider made under a body already there rides it from its first step.
+    auto* cartBody = Mover("cart", Vec3(-5.f, 0.f, 0.f))->GetComponent<Rigidbody>();
+    SceneObject* wheel = engine.CreateObject("wheel", &cartBody->GetTransform());
+    auto* wheelBox = wheel->AddComponent<BoxCollider>();
+    engine.Step(0.02f);
+    EXPECT_EQ(system->World().Body(wheelBox->WorldId()), cartBody->WorldId());
+    // Destroyed before any step, a new collider leaves nothing behind to resolve.
+    SceneObject* shortLived = engine.CreateObject("short-lived", &cartBody->GetTransform());
+    shortLived->AddComponent<SphereCollider>();
+    engine.Destroy(shortLived);
+    engine.Step(0.02f);
+    EXPECT_EQ(system->World().Body(wheelBox->WorldId()), cartBody->WorldId());
+}
+
 TEST_F(PhysicsComponents, CodeMovedStaticColliderFollowsItsTransform) {
     SceneObject* zone = Zone("zone", Vec3(10.f, 0.f, 0.f));
     Mover("body", Vec3(0.f));
