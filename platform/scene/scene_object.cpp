@@ -19,7 +19,6 @@ const reflect::TypeInfo& SceneObject::StaticType() {
 [[maybe_unused]] static const bool g_sceneObjectRegistered = (SceneObject::StaticType(), true);
 
 SceneObject::~SceneObject() {
-    if (transform_) ForgetTreeVersion(*transform_);
     // Components go before the object's own identity; the transform last.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();

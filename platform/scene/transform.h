@@ -81,6 +81,8 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend std::uint64_t TreeVersion(const Transform& t);
+    friend void MarkTreeChanged(const Transform& t);
     void MarkDirty();
     void UpdateWorld() const;
     // O(1) edits of the child list; `child` keeps its slot in siblingSlot_.
@@ -99,6 +101,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     std::uint64_t version_ = 0;
+    mutable std::uint64_t treeVersion_ = 0;  // see tree_version.h
 };
 
 }  // namespace gulch

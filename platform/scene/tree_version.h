@@ -3,7 +3,8 @@
 // removed or moved among its siblings, or a component is added or removed,
 // anywhere below (or on) a transform. Values come from one process-wide clock,
 // so a subtree never shows an old value again. Caches of a subtree's layout
-// (the UI's element lists) key on it; pose changes are Transform::Version.
+// (the UI's element lists) key on it; pose changes are Transform::Version. A new
+// transform starts at 0, which no stamp ever is.
 #include <cstdint>
 
 namespace gulch {
@@ -13,7 +14,5 @@ class Transform;
 std::uint64_t TreeVersion(const Transform& t);
 // Stamps `t` and its ancestors with a new version.
 void MarkTreeChanged(const Transform& t);
-// Drops the record of a transform that is going away.
-void ForgetTreeVersion(const Transform& t);
 
 }  // namespace gulch
