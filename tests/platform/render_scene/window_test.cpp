@@ -315,8 +315,9 @@ TEST(Window, AnAntiAliasedFrameIsResolvedIntoTheWindow) {
         const int w = static_cast<int>(r->TargetSize().x);
         ASSERT_GE(w, 40);
         // Desktop GL anti-aliases through its own target; GLES asks the window surface for
-        // samples, which the offscreen driver never offers.
-        if (asked && !r->IsGles()) {
+        // samples, which the offscreen driver never offers; softpipe has no multisampled
+        // framebuffers. Without samples the frame is drawn unblended.
+        if (asked && !r->IsGles() && !kSoftpipeUnderEmulation) {
             EXPECT_GE(r->Multisamples(), 2);
         }
         if (!asked) {
